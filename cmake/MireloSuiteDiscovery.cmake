@@ -6,6 +6,9 @@
 #   TEST_TARGET      its target name (the list of registered names is <target>_TESTS)
 #   TEST_DIRECTORY   the working directory of the tests
 #   OUTPUT           the file to write
+#   SIDE_BY_SIDE     when given (a number n, with RUNNER the script MireloSideBySide.py and
+#                    PYTHON its interpreter), each test of the suite runs in a process of its
+#                    own instead, n of them at a time
 execute_process(
   COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests --gtest_also_run_disabled_tests
   WORKING_DIRECTORY "${TEST_DIRECTORY}"
@@ -27,8 +30,12 @@ foreach(line IN LISTS lines)
   # comment; its tests follow indented.
   if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
     set(suite "${CMAKE_MATCH_1}")
+    set(command "\"${TEST_EXECUTABLE}\"")
+    if(SIDE_BY_SIDE)
+      set(command "\"${PYTHON}\" \"${RUNNER}\" ${SIDE_BY_SIDE} ${command}")
+    endif()
     string(APPEND content
-      "add_test([=[${suite}]=] \"${TEST_EXECUTABLE}\" [==[--gtest_filter=${suite}.*]==] --gtest_also_run_disabled_tests)\n"
+      "add_test([=[${suite}]=] ${command} [==[--gtest_filter=${suite}.*]==] --gtest_also_run_disabled_tests)\n"
       "set_tests_properties([=[${suite}]=] PROPERTIES WORKING_DIRECTORY \"${TEST_DIRECTORY}\"\n"
       "  SKIP_REGULAR_EXPRESSION [==[${all_skipped}]==])\n")
     list(APPEND names "${suite}")

@@ -199,8 +199,8 @@ function(mirelo_add_library target folder)
   endif()
 endfunction()
 
-# mirelo_add_test(<target> <folder> [QT] [SUITES] [DEPS ...] [LABELS ...] [ENVIRONMENT ...]
-#                 [EXCLUDE <subfolder> ...])
+# mirelo_add_test(<target> <folder> [QT] [SUITES | SIDE_BY_SIDE <n>] [DEPS ...] [LABELS ...]
+#                 [ENVIRONMENT ...] [EXCLUDE <subfolder> ...])
 # One GoogleTest executable per library; every .cpp below the test folder belongs to it,
 # except those below the EXCLUDE subfolders (which build executables of their own, say
 # with another label). ENVIRONMENT sets variables (NAME=value) for every test it holds.
@@ -208,10 +208,15 @@ endfunction()
 # sharing a process, each suite does, since starting the process (loading its shared
 # libraries) costs more than most of their tests. Every test still gets a home of its own
 # (the test main renews it before each test).
+# SIDE_BY_SIDE is for executables whose tests mostly wait (a sound server playing in real
+# time, a child process, a debounce) and use a fraction of a core meanwhile: each suite is one
+# CTest test whose tests run each in a process of its own, n at a time (cmake/MireloSideBySide.py),
+# so that a parallel run does not leave cores idle while a slot waits. n times the share of a
+# core one of them uses should stay near one core.
 # QT tests run moc over their sources, get a QApplication made before the first test and
 # run on the offscreen platform (label `offscreen`) unless ENVIRONMENT names another.
 function(mirelo_add_test target folder)
-  cmake_parse_arguments(ARG "QT;SUITES" "" "DEPS;LABELS;EXCLUDE;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "QT;SUITES" "SIDE_BY_SIDE" "DEPS;LABELS;EXCLUDE;ENVIRONMENT" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
   foreach(excluded ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "^${folder}/${excluded}/")
@@ -247,7 +252,9 @@ function(mirelo_add_test target folder)
   # Tests are named as GoogleTest names them (Suite.Case/3, or the suite's own parameter name),
   # not after the printed parameter: a parameter without a printer prints its raw bytes,
   # pointers and padding among them, and the name would change from one build to the next.
-  if(ARG_SUITES)
+  if(ARG_SIDE_BY_SIDE)
+    mirelo_register_suites(${target} ${ARG_SIDE_BY_SIDE})
+  elseif(ARG_SUITES)
     mirelo_register_suites(${target})
   else()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
@@ -269,12 +276,19 @@ function(mirelo_add_test target folder)
   endif()
 endfunction()
 
-# Registers one CTest test per GoogleTest suite of the target, listed each time it is linked.
+# mirelo_register_suites(<target> [<side by side>])
+# Registers one CTest test per GoogleTest suite of the target, listed each time it is linked;
+# with a number, the suite's tests run side by side that many at a time.
 function(mirelo_register_suites target)
+  set(side_by_side "")
+  if(ARGC GREATER 1)
+    set(side_by_side -D "SIDE_BY_SIDE=${ARGV1}" -D "PYTHON=/usr/bin/python3"
+      -D "RUNNER=${PROJECT_SOURCE_DIR}/cmake/MireloSideBySide.py")
+  endif()
   set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND "${CMAKE_COMMAND}" -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>" -D "TEST_TARGET=${target}"
-            -D "TEST_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}" -D "OUTPUT=${suites_file}"
+            -D "TEST_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}" -D "OUTPUT=${suites_file}" ${side_by_side}
             -P "${PROJECT_SOURCE_DIR}/cmake/MireloSuiteDiscovery.cmake"
     VERBATIM)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")

@@ -1,10 +1,12 @@
-// Written tokens read for what they are, on both written-to-spoken paths alike: letters joined to
-// a number by a hyphen ("COVID-19"), a number before its sign or unit after a no-break space
-// ("5 €"), a section's number that looks like a date ("Kapitel 5.1."), digits grouped by
-// blanks that are no telephone number ("1 234 567"), and a model's parts joined by a hyphen
-// ("747-400"), which are no range. Seeded generators over values, words and languages.
+// Written tokens read for what they are, on both written-to-spoken paths alike: a name joined to
+// a number by a hyphen ("COVID-19", "SARS-CoV-2"), a number before its sign or unit after a
+// no-break space ("5 €"), a section's number that looks like a date ("Kapitel 5.1."), digits
+// grouped by blanks that are no telephone number ("1 234 567"), a model's parts joined by a
+// hyphen ("747-400"), which are no range, a slash that is no rate, and the spacing of the marks
+// around a reading that takes one in. Seeded generators over values, words and languages.
 
 #include "text-normalisation/WrittenMatrix.h"
+#include "text-normalisation/WrittenRateRows.h"
 
 #include "veve.h"
 
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace veve::testing {
@@ -42,17 +45,21 @@ void expect_read_alike(const std::string& text, const char* lang, Check check) {
 }
 
 TEST(WrittenTokenShapes, LettersJoinedToANumberByAHyphenAreTheLettersAndTheNumber) {
-    const std::vector<std::string> letters{"COVID", "F", "MP", "SARS", "B", "A"};
+    // Capitals, a capitalised name, parts joined by hyphens and a word in lower case.
+    const std::vector<std::string> letters{"COVID", "F", "MP", "SARS", "B", "A", "Covid", "SARS-CoV", "MERS-CoV", "covid", "top"};
     const std::vector<std::pair<const char*, std::vector<std::string>>> languages{
-        {"de", {"Die", "Zahl", "der", "stieg"}}, {"es", {"Los", "casos", "de", "subieron"}}, {"fr", {"Les", "cas", "de", "montent"}}};
+        {"de", {"Die", "Zahl", "der", "stieg"}}, {"es", {"Los", "casos", "de", "subieron"}}, {"fr", {"Les", "cas", "de", "montent"}},
+        {"hi", {"\u0907\u0938", "\u0938\u093E\u0932", "\u0915\u0947", "\u092C\u0922\u093C\u0947"}}};
     std::mt19937_64 random(142'300'000);
-    for (int round = 0; round < 120; ++round) {
+    for (int round = 0; round < 160; ++round) {
         const auto& [lang, words] = pick(random, languages);
         const std::string& code = pick(random, letters);
+        std::string parts = code;
+        std::replace(parts.begin(), parts.end(), '-', ' ');
         const std::string text = words[0] + " " + words[1] + " " + words[2] + " " + code + "-" +
                                  std::to_string(between(random, 1, 999)) + " " + words[3] + ".";
         expect_read_alike(text, lang, [&](const std::string& said) {
-            EXPECT_NE(said.find(" " + code + " "), std::string::npos) << text << "\n  said: " << said;
+            EXPECT_NE(said.find(" " + parts + " "), std::string::npos) << text << "\n  said: " << said;
             EXPECT_EQ(said.find(code + "-"), std::string::npos) << text << "\n  said: " << said;
         });
     }
@@ -113,6 +120,47 @@ TEST(WrittenTokenShapes, AModelsPartsJoinedByAHyphenAreNoRange) {
             EXPECT_EQ(std::find(words.begin(), words.end(), "to"), words.end()) << text << "\n  said: " << said;
             EXPECT_FALSE(holds_digit(said)) << text << "\n  said: " << said;
         }
+    }
+}
+
+// A slash that no quantity or amount stands before is no rate, in any language: words joined by
+// a slash, fractions, "N/A" and "A/C" after a number, paths.
+TEST(WrittenTokenShapes, ASlashThatIsNoRateSaysNoWordForPer) {
+    const std::vector<std::tuple<std::string, std::string, std::string, std::string>> languages{
+        {"en", "We saw ", " today.", "per"}, {"de", "Wir sahen ", " heute.", "pro"}, {"es", "Vimos ", " hoy.", "por"},
+        {"fr", "Nous avons vu ", " hier.", "par"}, {"hi", "\u0939\u092E\u0928\u0947 ", " \u0926\u0947\u0916\u093E\u0964", "prati"}};
+    std::mt19937_64 random(142'350'000);
+    for (const auto& [lang, before, after, per] : languages)
+        expect_neighbours_keep_their_reading(lang, rate_neighbours(random, 12, before, after, per));
+}
+
+// A reading that takes a mark in (a rate's slash, a name's hyphen, a date's comma) leaves the
+// spacing of the other marks as the text has it, and a mark that is not ASCII stays joined to
+// the reading it stands beside ("«3 €/kg»"), on the grammar path as on the sentence search.
+TEST(WrittenTokenShapes, AReadingThatTakesAMarkLeavesTheSpacingOfTheOthers) {
+    const std::vector<std::tuple<std::string, std::vector<std::string>, std::vector<std::string>>> languages{
+        {"de", {"3 \u20AC/kg", "200 mg/Tag", "COVID-19", "SARS-CoV-2", "January 5, 2024"}, {"Er", "sah", "das", "heute"}},
+        {"fr", {"3 \u20AC/kg", "200 mg/jour", "Covid-19", "SARS-CoV-2", "March 3"}, {"Il", "voit", "le", "hier"}},
+        {"es", {"3 \u20AC/kg", "200 mg/d\u00EDa", "covid-19", "F-16", "June 7, 2021"}, {"Vio", "el", "caso", "ayer"}}};
+    const std::vector<std::pair<std::string, std::string>> marks{{"\u00AB", "\u00BB"}, {"\u201E", "\u201C"}, {"(", ")"}, {"\u00AB ", " \u00BB"}};
+    std::mt19937_64 random(142'360'000);
+    for (int round = 0; round < 120; ++round) {
+        const auto& [lang, readings, words] = pick(random, languages);
+        const auto& [open, close] = pick(random, marks);
+        // A word whose hyphens no reading takes, before the reading.
+        const std::string joined = std::string(1, "ABXY"[between(random, 0, 3)]) + "-" + std::to_string(between(random, 2, 99)) + "-" +
+                                   std::string(1, "CDZ"[between(random, 0, 2)]);
+        const std::string head = words[0] + " " + words[1] + " " + joined + " " + words[2];
+        const std::string text = head + " " + open + pick(random, readings) + close + " " + words[3] + ".";
+        const std::string grammar = shapeCall(true, text, lang.c_str()), search = shapeCall(false, text, lang.c_str());
+        // The words before the reading as the grammar path says them alone.
+        const std::string before = shapeCall(true, head, lang.c_str());
+        EXPECT_TRUE(grammar.starts_with(before + " ")) << text << "\n  veve_tn_fst: " << grammar << "\n  alone: " << before;
+        // The reading within its marks, as the sentence search says it.
+        const size_t from = search.find(open), to = search.rfind(close);
+        ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << text << "\n  said: " << search;
+        EXPECT_NE(grammar.find(search.substr(from, to + close.size() - from)), std::string::npos)
+            << text << "\n  veve_tn_fst:     " << grammar << "\n  sentence search: " << search;
     }
 }
 

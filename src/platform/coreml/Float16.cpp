@@ -2,7 +2,37 @@
 
 #include <bit>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace platform::coreml {
+
+namespace {
+
+#if defined(__x86_64__)
+// The processor's own narrowing (F16C), eight values at a time: it rounds to nearest, ties to
+// even, gives infinities beyond the half range and keeps a NaN quiet with the top of its payload,
+// exactly as fromFloat does, whatever the rounding mode or flush settings in force. (Its widening
+// would quiet a signalling NaN, which toFloat keeps as it is, so widening stays as it is.)
+bool float16HasF16c() {
+    static const bool has = __builtin_cpu_supports("avx") && __builtin_cpu_supports("f16c");
+    return has;
+}
+
+__attribute__((target("avx,f16c"))) std::size_t float16NarrowEight(const float* source, std::uint16_t* destination,
+                                                                  std::size_t count) {
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i halves = _mm256_cvtps_ph(_mm256_loadu_ps(source + i), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), halves);
+    }
+    return i;
+}
+
+#endif
+
+}  // namespace
 
 std::uint16_t Float16::fromFloat(float value) {
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
@@ -59,7 +89,11 @@ float Float16::toFloat(std::uint16_t bits) {
 }
 
 void Float16::convert(const float* source, std::uint16_t* destination, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) destination[i] = fromFloat(source[i]);
+    std::size_t i = 0;
+#if defined(__x86_64__)
+    if (float16HasF16c()) i = float16NarrowEight(source, destination, count);
+#endif
+    for (; i < count; ++i) destination[i] = fromFloat(source[i]);
 }
 
 void Float16::convert(const std::uint16_t* source, float* destination, std::size_t count) {

@@ -427,7 +427,16 @@ std::shared_ptr<MLFeatureProvider> MLModel::Impl::run(const MLFeatureProvider& i
                                                                     " but the model produced " + modelShapeText(shape));
             arrays.push_back(backing->second);
         } else {
-            arrays.push_back(MLMultiArray::make(shape, dataType));
+            // Every value is written below, so the storage is not cleared first (on every step,
+            // clearing the caches and states a model hands back costs as much as writing them).
+            auto strides = MLMultiArray::packedStrides(shape);
+            std::int64_t elements = 1;
+            for (const auto extent : shape) elements *= extent;
+            void* storage = std::malloc(std::max<std::size_t>(1, static_cast<std::size_t>(elements) * elementByteCount(dataType)));
+            if (!storage)
+                throw MLModelError(MLModelError::Code::generic, "Could not allocate the output \"" + name + "\"");
+            arrays.push_back(MLMultiArray::make(storage, std::move(shape), dataType, std::move(strides),
+                                                [](void* p) { std::free(p); }));
         }
     }
     if (state) {

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 
 using platform::coreml::Float16;
 
@@ -58,4 +65,59 @@ TEST(Float16, BulkConversionMatchesSingleValues) {
         EXPECT_EQ(halves[i], Float16::fromFloat(values[i]));
         EXPECT_EQ(back[i], Float16::toFloat(halves[i]));
     }
+}
+
+// The bulk conversions give, bit for bit, what the single-value ones give, over every half and
+// over float patterns drawn from a fixed seed (every exponent, so the subnormal, tie, overflow,
+// infinity and NaN cases among them), at every length and alignment a run may have, and also
+// with another rounding mode and with denormals flushed in force.
+TEST(Float16, BulkConversionMatchesSingleValuesOverEveryClassOfValue) {
+    std::vector<std::uint16_t> everyHalf(0x10000);
+    for (std::uint32_t bits = 0; bits <= 0xFFFF; ++bits) everyHalf[bits] = static_cast<std::uint16_t>(bits);
+    std::mt19937 random(16011);
+    std::vector<float> floats;
+    for (std::uint32_t exponent = 0; exponent <= 0xFF; ++exponent) {
+        for (int k = 0; k < 400; ++k) {
+            std::uint32_t mantissa = random() & 0x7FFFFFu;
+            if (k % 4 == 1) mantissa = (mantissa & ~0x1FFFu) | 0x1000u;  // a tie at the half's precision
+            if (k % 4 == 2) mantissa &= ~0x1FFFu;                        // exact in a half
+            const std::uint32_t bits = (random() & 1u) << 31 | exponent << 23 | mantissa;
+            float value;
+            std::memcpy(&value, &bits, sizeof value);
+            floats.push_back(value);
+        }
+    }
+    const auto check = [&](const char* setting) {
+        SCOPED_TRACE(setting);
+        for (const std::size_t offset : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{7}}) {
+            for (const std::size_t length : {std::size_t{0}, std::size_t{5}, std::size_t{8}, std::size_t{13}, floats.size() - offset}) {
+                std::vector<std::uint16_t> halves(length);
+                Float16::convert(floats.data() + offset, halves.data(), length);
+                for (std::size_t i = 0; i < length; ++i) {
+                    const float value = floats[offset + i];
+                    std::uint32_t bits;
+                    std::memcpy(&bits, &value, sizeof bits);
+                    ASSERT_EQ(halves[i], Float16::fromFloat(value)) << std::hex << "float bits " << bits;
+                }
+            }
+            const std::size_t length = everyHalf.size() - offset;
+            std::vector<float> widened(length);
+            Float16::convert(everyHalf.data() + offset, widened.data(), length);
+            for (std::size_t i = 0; i < length; ++i) {
+                const float expected = Float16::toFloat(everyHalf[offset + i]);
+                ASSERT_EQ(std::memcmp(&widened[i], &expected, sizeof expected), 0) << std::hex << "half " << everyHalf[offset + i];
+            }
+        }
+    };
+    check("the default rounding");
+    const int rounding = std::fegetround();
+    std::fesetround(FE_UPWARD);
+    check("rounding upward in force");
+    std::fesetround(rounding);
+#if defined(__x86_64__)
+    const unsigned int control = _mm_getcsr();
+    _mm_setcsr(control | 0x8040u);  // flush to zero, denormals are zero
+    check("denormals flushed in force");
+    _mm_setcsr(control);
+#endif
 }

@@ -2,10 +2,13 @@
 // context, through both paths, with this test's own German speller.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
+#include "text-normalisation/WrittenRateRows.h"
 #include "text-normalisation/WrittenSignRows.h"
 #include "text-normalisation/fst/GrammarPathChecks.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
 
 #include <algorithm>
 #include <array>
@@ -537,6 +540,38 @@ const SignSpeech& signs_speech() {
     return speech;
 }
 
+
+// Rates, names joined to a number by a hyphen and dates with an English month name
+// (WrittenRateRows.h).
+RateSpeech rate_speech() {
+    return {.counting = [](int64_t n) { return words(n); },
+            .per = "pro",
+            .quantities = {{"mg", "milligramm", "milligramm"}, {"kg", "kilogramm", "kilogramm"}, {"km", "kilometer", "kilometer"},
+                           {"l", "liter", "liter"}, {"ml", "milliliter", "milliliter"}},
+            .money = {{"", " \u20AC", "euro"}, {"\u20AC", "", "euro"}, {"$", "", "dollar"}},
+            .per_units = {{"kg", "kilogramm", "kilogramm"}, {"h", "stunde", "stunden"}, {"km", "kilometer", "kilometer"},
+                          {"l", "liter", "liter"}, {"ml", "milliliter", "milliliter"}},
+            .per_words = {"Tag", "Woche", "Monat", "Nacht", "Person", "St\u00FCck", "Jahr"},
+            .per_quantities = {{"km", "kilometer", "kilometer"}, {"g", "gramm", "gramm"}, {"ml", "milliliter", "milliliter"}}};
+}
+
+std::vector<WrittenPiece> english_date(std::mt19937_64& random, const MatrixFrame&) {
+    static const std::vector<std::string> BEFORE{"am", "vom", "bis zum", "ab dem"};
+    const EnglishDate date = draw_english_date(random);
+    const std::string& month = MONTHS[static_cast<size_t>(date.month - 1)];
+    std::vector<std::string> said{ordinal_stem(date.day) + "en", month};
+    if (date.year) said.push_back(year_words(*date.year));
+    WrittenPiece piece = number_piece(date.written, said);
+    // April, August, September and November are German names too.
+    std::string lowered = date.month_name;
+    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lowered != month) piece.gone = {date.month_name};
+    std::vector<WrittenPiece> pieces;
+    for (const std::string& word : WrittenSentenceProperty::words_of(pick(random, BEFORE))) pieces.push_back(plain_piece(word));
+    pieces.push_back(piece);
+    return pieces;
+}
+
 const WrittenMatrix& german_matrix() {
     static const WrittenMatrix matrix({"de", true, FILLERS, {".", ",", ";", ":", "!", "?"},
                                        {"mit", "von", "für", "ohne", "bei", "aus"},
@@ -558,7 +593,7 @@ const WrittenMatrix& german_matrix() {
                                         not_written_back("code", code),
                                         abbreviation_class(ABBREVIATIONS, AFTER),
                                         numeral_class(NUMERALS, AFTER),
-                                        {"year", year}}, sign_rows(signs_speech())),
+                                        {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), hyphened_name_row([](int64_t n) { return words(n); }), not_written_back("english date", english_date)})),
                                        {{"uhr", "Uhr", "h"}},
                                        ".:/%-"});
     return matrix;

@@ -1,9 +1,10 @@
 // German sentences drawn at random (fixed seeds): words around whole numbers (grouped with full
-// stops or not, years 1100-1999 among them), decimals with a comma or a full stop, amounts,
-// times with and without their clock word, dates, percentages, measures, telephone numbers and
-// ranges. Both paths say the same words, every number is read with its own words, no word is
-// dropped or doubled, and the spoken-to-written direction writes the numbers back. Ordinals
-// after articles and prepositions take their ending, for every ordinal.
+// stops or not, years 1100-1999 among them), decimals with a comma or a full stop, amounts, times
+// with and without their clock word, dates, percentages, measures, telephone numbers, ranges, rates
+// ("2 €/Stück") and names joined to a number by a hyphen ("COVID-19"). Both paths say the same
+// words, every number is read with its own words, no word is dropped or doubled, and the
+// spoken-to-written direction writes the numbers back. Ordinals after articles and prepositions
+// take their ending, for every ordinal.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenSentenceProperty.h"
 #include "text-normalisation/fst/GrammarPathChecks.h"
@@ -120,10 +121,28 @@ WrittenPiece de_count_after_call_word(std::mt19937_64& random) {
     return {word + " " + std::to_string(value) + " " + noun, false, {de_words(value)}, {}};
 }
 
+// A quantity or an amount per unit ("2 €/Stück", "200 mg/Tag"), said with "pro"; and a name
+// joined to a number by a hyphen ("COVID-19").
+WrittenPiece de_rate(std::mt19937_64& random) {
+    const int64_t value = between(random, 2, 999);
+    const std::string n = std::to_string(value);
+    switch (between(random, 0, 2)) {
+    case 0: return {n + " \u20AC/St\u00FCck", false, {de_words(value), "euro pro St\u00FCck"}, {}};
+    case 1: return {n + " mg/Tag", false, {de_words(value), "milligramm pro Tag"}, {}};
+    default: return {n + " km/l", false, {de_words(value), "kilometer pro liter"}, {}};
+    }
+}
+
+WrittenPiece de_hyphened_name(std::mt19937_64& random) {
+    const int64_t value = between(random, 1, 999);
+    const std::string name = pick(random, std::vector<std::string>{"COVID", "Covid", "SARS-CoV", "F", "MP"});
+    return {name + "-" + std::to_string(value), false, {name == "SARS-CoV" ? "SARS CoV" : name, de_words(value)}, {}};
+}
+
 const PieceMix GERMAN_MIX{
     .words = GERMAN_WORDS,
     .numbers = {de_whole_number, de_whole_number, de_negative_number, de_decimal, de_money, de_time, de_date,
-                de_percentage, de_measure, de_telephone, de_range, de_count_after_call_word},
+                de_percentage, de_measure, de_telephone, de_range, de_count_after_call_word, de_rate, de_hyphened_name},
     .longest = 10,
     .full_stop = "."};
 

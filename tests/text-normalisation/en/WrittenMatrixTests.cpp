@@ -2,6 +2,7 @@
 // context, through both paths, with this test's own English speller.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
+#include "text-normalisation/WrittenRateRows.h"
 #include "text-normalisation/WrittenSignRows.h"
 #include "text-normalisation/fst/GrammarPathChecks.h"
 
@@ -352,6 +353,21 @@ const SignSpeech& signs_speech() {
     return speech;
 }
 
+
+// Rates (WrittenRateRows.h).
+RateSpeech rate_speech() {
+    return {.counting = [](int64_t n) { return words(n); },
+            .money_counting = [](int64_t n) { return amount_words(n); },
+            .per = "per",
+            .quantities = {{"mg", "milligram", "milligrams"}, {"kg", "kilogram", "kilograms"}, {"km", "kilometer", "kilometers"},
+                           {"L", "liter", "liters"}, {"ml", "milliliter", "milliliters"}},
+            .money = {{"$", "", "dollars"}, {"\u20AC", "", "euros"}, {"\u00A3", "", "pounds"}, {"", " \u20AC", "euros"}},
+            .per_units = {{"kg", "kilogram", "kilograms"}, {"h", "hour", "hours"}, {"km", "kilometer", "kilometers"},
+                          {"L", "liter", "liters"}, {"ml", "milliliter", "milliliters"}},
+            .per_words = {"day", "week", "month", "night", "person", "year", "dose"},
+            .per_quantities = {{"km", "kilometer", "kilometers"}, {"g", "gram", "grams"}, {"ml", "milliliter", "milliliters"}}};
+}
+
 const WrittenMatrix& english_matrix() {
     static const WrittenMatrix matrix({"en", true, FILLERS, {".", ",", ";", ":", "!", "?"},
                                        {"with", "for", "without", "from", "to", "of"},
@@ -373,7 +389,7 @@ const WrittenMatrix& english_matrix() {
                                         not_written_back("code", code),
                                         not_written_back("year", year),
                                         abbreviation_class(ABBREVIATIONS, AFTER),
-                                        numeral_class(NUMERALS, AFTER)}, sign_rows(signs_speech())),
+                                        numeral_class(NUMERALS, AFTER)}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech())})),
                                        {},
                                        ".:/%-"});
     return matrix;
@@ -406,6 +422,22 @@ TEST(EnglishWrittenMatrix, NeighboursOfTheNewClassesKeepTheirOwnReading) {
         neighbours.push_back({"Arsenal \u2013 Chelsea at " + std::to_string(hour) + ":" + std::to_string(minute) + " pm.", {words(hour) + " " + words(minute)}, {"to"}});
         neighbours.push_back({"Take exit A-" + std::to_string(day) + " or gate " + std::to_string(month) + "B now", {words(month) + " B"}, {"to"}});
         neighbours.push_back({"Dial 0800-" + std::to_string(a) + " now", {}, {"to"}});
+    }
+    expect_neighbours_keep_their_reading("en", neighbours);
+}
+
+// Hours written "5h" are a length of time after a word that says how much ("about 5h", "cut by
+// 2h") and an hour of the clock after one that says when ("at 17h", "until 9h").
+TEST(EnglishWrittenMatrix, GluedHoursAreALengthUnlessAWordOfTheClockStandsBefore) {
+    std::mt19937_64 random(135'260'000);
+    const std::vector<std::string> length_words{"about", "around", "nearly", "by", "after", "before", "took", "only", "for"};
+    const std::vector<std::string> clock_words{"at", "until", "till", "from"};
+    std::vector<Neighbour> neighbours;
+    for (int round = 0; round < 80; ++round) {
+        const int hours = between(random, 2, 24);
+        const std::string glued = std::to_string(hours) + "h";
+        neighbours.push_back({"It ran " + pick(random, length_words) + " " + glued + " today.", {words(hours) + " hours"}, {"o'clock", "hundred"}});
+        neighbours.push_back({"It ran " + pick(random, clock_words) + " " + glued + " today.", {words(hours)}, {"hours"}});
     }
     expect_neighbours_keep_their_reading("en", neighbours);
 }

@@ -1,8 +1,8 @@
 // English sentences drawn at random (fixed seeds): words around whole numbers (grouped with
 // commas), decimals, amounts, times, percentages, measures, telephone numbers, codes after their
-// word, counts after such a word and ranges. Both paths say the same words, every number is read
-// with its own words, no word is dropped or doubled, and the spoken-to-written direction writes
-// the numbers back.
+// word, counts after such a word, ranges and rates ("200 mg/day"). Both paths say the same words,
+// every number is read with its own words, no word is dropped or doubled, and the spoken-to-written
+// direction writes the numbers back.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenSentenceProperty.h"
 #include "text-normalisation/fst/GrammarPathChecks.h"
@@ -86,10 +86,21 @@ WrittenPiece en_range(std::mt19937_64& random) {
     return {std::to_string(low) + "-" + std::to_string(high) + " days", false, {en_words(low) + " to " + en_words(high)}, {}};
 }
 
+// A quantity or an amount per unit ("200 mg/day", "$3/kg"), said with "per".
+WrittenPiece en_rate(std::mt19937_64& random) {
+    const int64_t value = between(random, 2, 999);
+    const std::string n = std::to_string(value);
+    switch (between(random, 0, 2)) {
+    case 0: return {n + " mg/day", false, {en_words(value), "milligrams per day"}, {}};
+    case 1: return {"$" + n + "/kg", false, {en_words(value), "dollars per kilogram"}, {}};
+    default: return {n + "km/L", false, {en_words(value), "kilometers per liter"}, {}};
+    }
+}
+
 const PieceMix ENGLISH_MIX{
     .words = ENGLISH_WORDS,
     .numbers = {en_whole_number, en_whole_number, en_decimal, en_percentage, en_measure, en_telephone, en_code,
-                en_count_after_code_word, en_range},
+                en_count_after_code_word, en_range, en_rate},
     .longest = 10,
     .full_stop = "."};
 

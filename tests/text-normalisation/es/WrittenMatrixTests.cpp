@@ -2,6 +2,7 @@
 // context, through both paths, with this test's own Spanish speller.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
+#include "text-normalisation/WrittenRateRows.h"
 #include "text-normalisation/WrittenSignRows.h"
 #include "text-normalisation/fst/GrammarPathChecks.h"
 
@@ -321,6 +322,37 @@ const SignSpeech& signs_speech() {
     return speech;
 }
 
+
+// Rates, names joined to a number by a hyphen and dates with an English month name
+// (WrittenRateRows.h).
+RateSpeech rate_speech() {
+    return {.counting = [](int64_t n) { return words(n, Counting::masculine); },
+            .per = "por",
+            .quantities = {{"mg", "miligramo", "miligramos"}, {"kg", "kilogramo", "kilogramos"}, {"km", "kilometro", "kilometros"},
+                           {"L", "litro", "litros"}, {"ml", "mililitro", "mililitros"}},
+            .money = {{"", " \u20AC", "euros"}, {"$", "", "dolares"}},
+            .per_units = {{"kg", "kilogramo", "kilogramos"}, {"h", "hora", "horas", "horas"}, {"km", "kilometro", "kilometros"},
+                          {"L", "litro", "litros"}, {"ml", "mililitro", "mililitros"}},
+            .per_words = {"d\u00EDa", "semana", "mes", "noche", "persona", "unidad", "a\u00F1o"},
+            .per_quantities = {{"km", "kilometro", "kilometros"}, {"g", "gramo", "gramos"}, {"ml", "mililitro", "mililitros"}}};
+}
+
+std::vector<WrittenPiece> english_date(std::mt19937_64& random, const MatrixFrame&) {
+    const EnglishDate date = draw_english_date(random);
+    std::vector<std::string> said{date.day == 1 ? "uno" : words(date.day), "de", MONTHS[static_cast<size_t>(date.month - 1)]};
+    if (date.year) {
+        said.push_back("de");
+        said.push_back(words(*date.year));
+    }
+    WrittenPiece piece = number_piece(date.written, said);
+    piece.gone = {date.month_name};
+    std::vector<WrittenPiece> pieces;
+    for (const std::string& word : WrittenSentenceProperty::words_of(pick(random, std::vector<std::string>{"el", "del", "desde el", "hasta el"})))
+        pieces.push_back(plain_piece(word));
+    pieces.push_back(piece);
+    return pieces;
+}
+
 const WrittenMatrix& spanish_matrix() {
     static const WrittenMatrix matrix({"es", true, FILLERS, {".", ",", ";", ":", "!", "?"},
                                        {"con", "para", "sin", "desde", "sobre", "hacia"},
@@ -342,7 +374,7 @@ const WrittenMatrix& spanish_matrix() {
                                         not_written_back("code", code),
                                         abbreviation_class(ABBREVIATIONS, AFTER),
                                         numeral_class(NUMERALS, AFTER),
-                                        {"year", year}}, sign_rows(signs_speech())),
+                                        {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), hyphened_name_row([](int64_t n) { return words(n); }), not_written_back("english date", english_date)})),
                                        {{"horas", "hora", "h"}},
                                        ".:/%-"});
     return matrix;

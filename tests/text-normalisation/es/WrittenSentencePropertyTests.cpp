@@ -1,8 +1,9 @@
 // Spanish sentences drawn at random (fixed seeds): words around whole numbers (grouped with full
-// stops or not), decimals, amounts, times with and without their clock word, percentages,
-// measures, telephone numbers and ranges. Both paths say the same words, every number is read
-// with its own words, no word is dropped or doubled, and the spoken-to-written direction writes
-// the numbers back. A number agrees with the noun after it, for every value.
+// stops or not), decimals, amounts, times with and without their clock word, percentages, measures,
+// telephone numbers, ranges, rates ("3 €/kg") and names joined to a number by a hyphen
+// ("covid-19"). Both paths say the same words, every number is read with its own words, no word is
+// dropped or doubled, and the spoken-to-written direction writes the numbers back. A number agrees
+// with the noun after it, for every value.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenSentenceProperty.h"
 #include "text-normalisation/fst/GrammarPathChecks.h"
@@ -97,10 +98,25 @@ WrittenPiece es_count_after_call_word(std::mt19937_64& random) {
     return {word + " " + std::to_string(value) + " " + noun, false, {es_words(value)}, {}};
 }
 
+// A quantity or an amount per unit ("3 €/kg", "200 mg/día"), said with "por"; and a name joined
+// to a number by a hyphen ("COVID-19").
+WrittenPiece es_rate(std::mt19937_64& random) {
+    const int64_t value = between(random, 2, 999);
+    const std::string n = std::to_string(value);
+    if (between(random, 0, 1) == 0) return {n + " \u20AC/kg", false, {es::shorten_final_uno(es_words(value)), "euros por kilogramo"}, {}};
+    return {n + " mg/d\u00EDa", false, {es::shorten_final_uno(es_words(value)), "miligramos por d\u00EDa"}, {}};
+}
+
+WrittenPiece es_hyphened_name(std::mt19937_64& random) {
+    const int64_t value = between(random, 1, 999);
+    const std::string name = pick(random, std::vector<std::string>{"COVID", "covid", "SARS-CoV", "F", "MP"});
+    return {name + "-" + std::to_string(value), false, {name == "SARS-CoV" ? "SARS CoV" : name, es_words(value)}, {}};
+}
+
 const PieceMix SPANISH_MIX{
     .words = SPANISH_WORDS,
     .numbers = {es_whole_number, es_whole_number, es_decimal, es_money, es_time, es_percentage, es_measure,
-                es_telephone, es_range, es_count_after_call_word},
+                es_telephone, es_range, es_count_after_call_word, es_rate, es_hyphened_name},
     .longest = 10,
     .full_stop = "."};
 

@@ -2,6 +2,7 @@
 // context, through both paths, with this test's own French speller.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
+#include "text-normalisation/WrittenRateRows.h"
 #include "text-normalisation/WrittenSignRows.h"
 #include "text-normalisation/fst/GrammarPathChecks.h"
 
@@ -305,6 +306,30 @@ const SignSpeech& signs_speech() {
     return speech;
 }
 
+
+// Rates, names joined to a number by a hyphen and dates with an English month name
+// (WrittenRateRows.h).
+RateSpeech rate_speech() {
+    return {.counting = [](int64_t n) { return words(n); },
+            .per = "par",
+            .quantities = {{"mg", "milligramme", "milligrammes"}, {"kg", "kilogramme", "kilogrammes"}, {"km", "kilometre", "kilometres"},
+                           {"L", "litre", "litres"}, {"ml", "millilitre", "millilitres"}},
+            .money = {{"", " \u20AC", "euros"}, {"$", "", "dollars"}},
+            .per_units = {{"kg", "kilogramme", "kilogrammes"}, {"h", "heure", "heures", "heures"}, {"km", "kilometre", "kilometres"},
+                          {"L", "litre", "litres"}, {"ml", "millilitre", "millilitres"}},
+            .per_words = {"jour", "semaine", "mois", "nuit", "personne", "an", "pi\u00E8ce"},
+            .per_quantities = {{"km", "kilometre", "kilometres"}, {"g", "gramme", "grammes"}, {"ml", "millilitre", "millilitres"}}};
+}
+
+std::vector<WrittenPiece> english_date(std::mt19937_64& random, const MatrixFrame&) {
+    const EnglishDate date = draw_english_date(random);
+    std::vector<std::string> said{date.day == 1 ? "premier" : words(date.day), MONTHS[static_cast<size_t>(date.month - 1)]};
+    if (date.year) said.push_back(words(*date.year));
+    WrittenPiece piece = number_piece(date.written, said);
+    piece.gone = {date.month_name};
+    return {plain_piece(pick(random, std::vector<std::string>{"le", "du", "depuis le", "au"})), piece};
+}
+
 const WrittenMatrix& french_matrix() {
     static const WrittenMatrix matrix({"fr", true, FILLERS, {".", ",", ";", ":", "!", "?"},
                                        {"avec", "pour", "sans", "vers", "sur", "chez"},
@@ -326,7 +351,7 @@ const WrittenMatrix& french_matrix() {
                                         not_written_back("code", code),
                                         abbreviation_class(ABBREVIATIONS, AFTER),
                                         numeral_class(NUMERALS, AFTER),
-                                        {"year", year}}, sign_rows(signs_speech())),
+                                        {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), hyphened_name_row([](int64_t n) { return words(n); }), not_written_back("english date", english_date)})),
                                        {{"heures", "heure", "h"}},
                                        ".:/%"});
     return matrix;

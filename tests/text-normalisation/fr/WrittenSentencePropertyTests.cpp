@@ -1,8 +1,9 @@
-// French sentences drawn at random (fixed seeds): words around whole numbers (grouped with
-// spaces or not), decimals, amounts, times ("14h30", "10 h 30", "14:30 heures"), percentages,
-// measures, telephone numbers and ranges, with commas between numbers. Both paths say the same
-// words, every number is read with its own words, no word is dropped or doubled, and the
-// spoken-to-written direction writes the numbers back. A number agrees with the noun after it.
+// French sentences drawn at random (fixed seeds): words around whole numbers (grouped with spaces
+// or not), decimals, amounts, times ("14h30", "10 h 30", "14:30 heures"), percentages, measures,
+// telephone numbers, ranges, rates ("10 €/mois") and names joined to a number by a hyphen
+// ("Covid-19"), with commas between numbers. Both paths say the same words, every number is read
+// with its own words, no word is dropped or doubled, and the spoken-to-written direction writes the
+// numbers back. A number agrees with the noun after it.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenSentenceProperty.h"
 #include "text-normalisation/fst/GrammarPathChecks.h"
@@ -98,10 +99,25 @@ WrittenPiece fr_count_after_call_word(std::mt19937_64& random) {
     return {word + " " + std::to_string(value) + " " + noun, false, {fr_words(value)}, {}};
 }
 
+// A quantity or an amount per unit ("10 €/mois", "200 mg/jour"), said with "par"; and a name
+// joined to a number by a hyphen ("Covid-19").
+WrittenPiece fr_rate(std::mt19937_64& random) {
+    const int64_t value = between(random, 2, 999);
+    const std::string n = std::to_string(value);
+    if (between(random, 0, 1) == 0) return {n + " \u20AC/mois", false, {fr_words(value), "euros par mois"}, {}};
+    return {n + " mg/jour", false, {fr_words(value), "milligrammes par jour"}, {}};
+}
+
+WrittenPiece fr_hyphened_name(std::mt19937_64& random) {
+    const int64_t value = between(random, 1, 999);
+    const std::string name = pick(random, std::vector<std::string>{"COVID", "Covid", "SARS-CoV", "F", "MP"});
+    return {name + "-" + std::to_string(value), false, {name == "SARS-CoV" ? "SARS CoV" : name, fr_words(value)}, {}};
+}
+
 const PieceMix FRENCH_MIX{
     .words = FRENCH_WORDS,
     .numbers = {fr_whole_number, fr_whole_number, fr_decimal, fr_money, fr_time, fr_percentage, fr_measure,
-                fr_telephone, fr_range, fr_count_after_call_word},
+                fr_telephone, fr_range, fr_count_after_call_word, fr_rate, fr_hyphened_name},
     .longest = 10,
     .full_stop = "."};
 

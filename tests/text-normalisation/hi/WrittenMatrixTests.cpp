@@ -4,6 +4,7 @@
 // crore) is this test's own.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
+#include "text-normalisation/WrittenRateRows.h"
 #include "text-normalisation/WrittenSignRows.h"
 
 #include "tn/hi/mod.h"
@@ -178,6 +179,20 @@ const SignSpeech& signs_speech() {
     return speech;
 }
 
+
+// Rates and names joined to a number by a hyphen (WrittenRateRows.h).
+RateSpeech rate_speech() {
+    return {.counting = [](int64_t n) { return words(n); },
+            .per = "prati",
+            .quantities = {{"mg", "milligram", "milligram"}, {"kg", "kilogram", "kilogram"}, {"km", "kilometre", "kilometre"},
+                           {"ml", "millilitre", "millilitre"}},
+            .money = {{"\u20B9", "", "rupaye"}},
+            .per_units = {{"kg", "kilogram", "kilogram"}, {"h", "ghanta", "ghante"}, {"km", "kilometre", "kilometre"},
+                          {"ml", "millilitre", "millilitre"}},
+            .per_words = {"\u0926\u093F\u0928", "\u092E\u093E\u0939", "\u0935\u094D\u092F\u0915\u094D\u0924\u093F", "\u0930\u093E\u0924"},
+            .per_quantities = {{"km", "kilometre", "kilometre"}, {"ml", "millilitre", "millilitre"}}};
+}
+
 const WrittenMatrix& hindi_matrix() {
     static const WrittenMatrix matrix({"hi", true, FILLERS, {"\u0964", ",", "?", "!"},
                                        {"\u0938\u0947", "\u092E\u0947\u0902", "\u0924\u0915"},
@@ -186,7 +201,7 @@ const WrittenMatrix& hindi_matrix() {
                                        with_rows({{"cardinal", cardinal}, {"ordinal", ordinal}, {"decimal", decimal}, {"fraction", fraction},
                                         {"percentage", percentage}, {"money", money}, {"measure", measure}, {"date", date},
                                         {"time", time_of_day}, {"telephone", telephone}, {"range", range}, {"score", score},
-                                        {"version", version}, {"code", code}, {"year", year}}, sign_rows(signs_speech())),
+                                        {"version", version}, {"code", code}, {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), hyphened_name_row([](int64_t n) { return words(n); })})),
                                        {{"baje", "baj", BAJE}},
                                        // A telephone number's groups are said with a comma between them.
                                        ".:/%-"});

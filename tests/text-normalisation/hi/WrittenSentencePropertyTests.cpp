@@ -1,7 +1,8 @@
-// Hindi sentences drawn at random (fixed seeds), in Devanagari and in romanised Hindi: words
-// around numbers grouped the Indian way, the Western way and with spaces, decimals, amounts,
-// times with and without their clock word, dates, percentages and measures. Both paths say the
-// same words, every number is read with its own words, and no word is dropped or doubled.
+// Hindi sentences drawn at random (fixed seeds), in Devanagari and in romanised Hindi: words around
+// numbers grouped the Indian way, the Western way and with spaces, decimals, amounts, times with
+// and without their clock word, dates, percentages, measures, rates ("₹30/kg") and names joined to
+// a number by a hyphen ("COVID-19"). Both paths say the same words, every number is read with its
+// own words, and no word is dropped or doubled.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenSentenceProperty.h"
 
@@ -118,10 +119,25 @@ WrittenPiece hi_measure(std::mt19937_64& random) {
 }
 
 // Whole numbers twice as often as each other kind of number.
+// An amount or a quantity per unit ("₹30/kg", "5 km/दिन"), said with "prati"; and a name joined
+// to a number by a hyphen ("COVID-19").
+WrittenPiece hi_rate(std::mt19937_64& random) {
+    const int64_t value = between(random, 2, 999);
+    const std::string n = std::to_string(value);
+    if (between(random, 0, 1) == 0) return {"\u20B9" + n + "/kg", false, {hi_words(value), "rupaye prati kilogram"}, {}};
+    return {n + " km/\u0926\u093F\u0928", false, {hi_words(value), "kilometre prati \u0926\u093F\u0928"}, {}};
+}
+
+WrittenPiece hi_hyphened_name(std::mt19937_64& random) {
+    const int64_t value = between(random, 1, 999);
+    const std::string name = pick(random, std::vector<std::string>{"COVID", "Covid", "SARS-CoV", "F", "MP"});
+    return {name + "-" + std::to_string(value), false, {name == "SARS-CoV" ? "SARS CoV" : name, hi_words(value)}, {}};
+}
+
 const PieceMix HINDI_MIX{
     .words = HINDI_WORDS,
     .numbers = {hi_whole_number, hi_whole_number, hi_negative_number, hi_decimal_number, hi_money, hi_clock_time,
-                hi_date, hi_percentage, hi_measure},
+                hi_date, hi_percentage, hi_measure, hi_rate, hi_hyphened_name},
     .longest = 10,
     .comma = ",",
     .comma_attached = true,

@@ -2,6 +2,7 @@
 // context, through both paths, with this test's own Japanese speller in romaji.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
+#include "text-normalisation/WrittenRateRows.h"
 #include "text-normalisation/WrittenSignRows.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,17 @@ std::vector<WrittenPiece> code_among_characters(std::mt19937_64& random, const M
     return {number_piece("v" + std::to_string(a) + "." + std::to_string(b), {"V " + words(a) + " ten " + words(b)})};
 }
 
+// Rates (WrittenRateRows.h).
+RateSpeech rate_speech() {
+    return {.spaced = false,
+            .counting = [](int64_t n) { return words(n); },
+            .per = "mai",
+            .quantities = {{"mg", "miriguramu", "miriguramu"}, {"kg", "kiroguramu", "kiroguramu"}, {"km", "kiromeetoru", "kiromeetoru"}},
+            .money = {{"", "\u5186", "en"}, {"\u00A5", "", "en"}},
+            .per_units = {{"kg", "kiroguramu", "kiroguramu"}, {"km", "kiromeetoru", "kiromeetoru"}, {"ml", "miririttoru", "miririttoru"}},
+            .per_words = {"\u65E5", "\u4EBA", "\u500B", "\u56DE", "\u6708"}};
+}
+
 const WrittenMatrix& japanese_matrix() {
     static const WrittenMatrix matrix({"ja", false, FILLERS, {"\u3002", "\u3001", "\uFF01", "\uFF1F"},
                                        {"から", "まで", "で"},
@@ -211,7 +223,7 @@ const WrittenMatrix& japanese_matrix() {
                                         {"date", date}, {"time", time_of_day}, {"telephone", telephone}, {"range", range},
                                         {"score", score}, {"version", version}, {"code", code},
                                         {"per day", per_day}, {"code among characters", code_among_characters}},
-                                       sign_rows(signs_speech())),
+                                       with_rows(sign_rows(signs_speech()), {rate_row(rate_speech())})),
                                        {{"ji", "\u6642"}},
                                        // A telephone number's groups are said with a comma between them.
                                        ".:/%-"});

@@ -1,7 +1,7 @@
 // Japanese sentences drawn at random (fixed seeds): words around numbers, grouped numbers,
-// decimals, amounts, times, dates, percentages, measures and ordinals, written with and without
-// spaces. Both paths say the same words, every number is read with its own words, and no word
-// is dropped or doubled.
+// decimals, amounts, times, dates, percentages, measures, ordinals and rates ("300円/kg"), written
+// with and without spaces. Both paths say the same words, every number is read with its own words,
+// and no word is dropped or doubled.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenSentenceProperty.h"
 
@@ -112,10 +112,18 @@ WrittenPiece ja_ordinal(std::mt19937_64& random) {
 }
 
 // Whole numbers twice as often as each other kind of number.
+// An amount or a quantity per unit ("300円/kg", "200mg/日"), said with "mai".
+WrittenPiece ja_rate(std::mt19937_64& random) {
+    const int64_t value = between(random, 2, 999);
+    const std::string n = std::to_string(value);
+    if (between(random, 0, 1) == 0) return {n + "\u5186/kg", false, {ja_words(value), "en mai kiroguramu"}, {}};
+    return {n + "mg/\u65E5", false, {ja_words(value), "miriguramu mai \u65E5"}, {}};
+}
+
 const PieceMix JAPANESE_MIX{
     .words = JAPANESE_WORDS,
     .numbers = {ja_whole_number, ja_whole_number, ja_negative_number, ja_decimal_number, ja_money, ja_clock_time,
-                ja_date, ja_percentage, ja_measure, ja_ordinal},
+                ja_date, ja_percentage, ja_measure, ja_ordinal, ja_rate},
     .longest = 9,
     .comma = ", ",
     .comma_attached = false,

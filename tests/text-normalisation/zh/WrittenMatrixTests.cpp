@@ -2,6 +2,7 @@
 // context, through both paths, with this test's own Chinese speller in toneless pinyin.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
+#include "text-normalisation/WrittenRateRows.h"
 #include "text-normalisation/WrittenSignRows.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +201,17 @@ std::vector<WrittenPiece> code_among_characters(std::mt19937_64& random, const M
     }
 }
 
+// Rates (WrittenRateRows.h).
+RateSpeech rate_speech() {
+    return {.spaced = false,
+            .counting = [](int64_t n) { return words(n); },
+            .per = "mei",
+            .quantities = {{"mg", "haoke", "haoke"}, {"kg", "gongjin", "gongjin"}, {"km", "gongli", "gongli"}},
+            .money = {{"", "\u5143", "yuan"}, {"\u00A5", "", "yuan"}},
+            .per_units = {{"kg", "gongjin", "gongjin"}, {"km", "gongli", "gongli"}, {"h", "xiaoshi", "xiaoshi"}},
+            .per_words = {"\u5929", "\u4EBA", "\u65A4", "\u6B21", "\u4E2A"}};
+}
+
 const WrittenMatrix& chinese_matrix() {
     static const WrittenMatrix matrix({"zh", false, FILLERS, {"\u3002", "\uFF0C", "\uFF01", "\uFF1F"},
                                        {"从", "到", "在"},
@@ -210,7 +222,7 @@ const WrittenMatrix& chinese_matrix() {
                                         {"date", date}, {"time", time_of_day}, {"telephone", telephone}, {"range", range},
                                         {"score", score}, {"version", version}, {"code", code},
                                         {"two counted", two_counted}, {"code among characters", code_among_characters}},
-                                       sign_rows(signs_speech())),
+                                       with_rows(sign_rows(signs_speech()), {rate_row(rate_speech())})),
                                        {{"dian", "\u70B9"}},
                                        // A telephone number's groups are said with a comma between them.
                                        ".:/%-"});

@@ -1,7 +1,7 @@
-// Chinese sentences drawn at random (fixed seeds): words around numbers, grouped numbers,
-// decimals, amounts, times, dates, percentages, measures and ordinals, written with and without
-// spaces. Both paths say the same words, every number is read with its own words, and no word
-// is dropped or doubled ("dian", the hour's 点 and the decimal point alike, as often as the
+// Chinese sentences drawn at random (fixed seeds): words around numbers, grouped numbers, decimals,
+// amounts, times, dates, percentages, measures, ordinals and rates ("30元/kg"), written with and
+// without spaces. Both paths say the same words, every number is read with its own words, and no
+// word is dropped or doubled ("dian", the hour's 点 and the decimal point alike, as often as the
 // pieces say it).
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenSentenceProperty.h"
@@ -109,10 +109,18 @@ WrittenPiece zh_ordinal(std::mt19937_64& random) {
 }
 
 // Whole numbers twice as often as each other kind of number.
+// An amount or a quantity per unit ("30元/kg", "200mg/天"), said with "mei".
+WrittenPiece zh_rate(std::mt19937_64& random) {
+    const int64_t value = between(random, 2, 999);
+    const std::string n = std::to_string(value);
+    if (between(random, 0, 1) == 0) return {n + "\u5143/kg", false, {zh_words(value), "yuan mei gongjin"}, {}};
+    return {n + "mg/\u5929", false, {zh_words(value), "haoke mei \u5929"}, {}};
+}
+
 const PieceMix CHINESE_MIX{
     .words = CHINESE_WORDS,
     .numbers = {zh_whole_number, zh_whole_number, zh_negative_number, zh_decimal_number, zh_money, zh_clock_time,
-                zh_date, zh_percentage, zh_measure, zh_ordinal},
+                zh_date, zh_percentage, zh_measure, zh_ordinal, zh_rate},
     .longest = 9,
     .comma = ", ",
     .comma_attached = false,

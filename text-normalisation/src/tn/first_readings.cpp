@@ -3,7 +3,9 @@
 #include "ascii.h"
 #include "text.h"
 #include "tn/abbreviation_reading.h"
+#include "tn/english_date_reading.h"
 #include "tn/fraction_shape.h"
+#include "tn/rate_reading.h"
 #include "tn/roman_reading.h"
 #include "tn/sign_readings.h"
 #include "tn/slash_readings.h"
@@ -202,6 +204,23 @@ std::string without_point(std::string_view text) {
 bool hyphened_number(std::string_view text, bool pointed) {
     if (pointed && text.ends_with('.')) text.remove_suffix(1);
     return !text.empty() && text.size() <= 4 && ascii::is_digits(text) && (text.size() == 1 || text.front() != '0');
+}
+
+// A name of letters, or of parts of letters joined by hyphens each beginning with a capital
+// ("COVID", "Covid", "SARS-CoV"), or a word of two letters or more written in lower case
+// ("covid").
+bool is_hyphened_name(std::string_view letters) {
+    if (letters.size() >= 2 && ascii::is_letters(letters) && ascii::is_lower(letters.front())) return true;
+    for (const std::string_view part : ascii::split(letters, '-'))
+        if (part.empty() || !ascii::is_upper(part.front()) || !ascii::is_letters(part)) return false;
+    return true;
+}
+
+// The name with a space for each hyphen ("SARS CoV").
+std::string apart_at_hyphens(std::string_view name) {
+    std::string out(name);
+    std::replace(out.begin(), out.end(), '-', ' ');
+    return out;
 }
 
 // A money range's sign before its first number, and what is said for each number.
@@ -564,15 +583,15 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
     for (const Word& word : readings.words()) {
         const std::string_view core = readings.core(word);
         const bool ascii_word = std::all_of(core.begin(), core.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        // Letters joined to a number by a hyphen ("COVID-19", "F-16"): the letters as written and
-        // the number read, the hyphen not said.
-        const size_t hyphen = core.find('-');
+        // A name joined to a number by a hyphen ("COVID-19", "F-16", "Covid-19", "SARS-CoV-2"): the
+        // name as written and the number read, no hyphen said (the parts of the name apart).
+        const size_t hyphen = core.rfind('-');
         if (ascii_word && hyphen != std::string_view::npos && hyphen >= 1 && hyphen + 1 < core.size() && core.size() - hyphen - 1 <= 3) {
             const std::string_view letters = core.substr(0, hyphen), number = core.substr(hyphen + 1);
-            const bool capitals = std::all_of(letters.begin(), letters.end(), [](char c) { return ascii::is_upper(c); });
-            if (capitals && ascii::is_digits(number) && number.front() != '0')
+            if (is_hyphened_name(letters) && ascii::is_digits(number) && number.front() != '0')
                 if (const std::optional<std::string> said = cardinal(number))
-                    readings.add(word.core_begin, word.core_end, {Reading::code, std::string(core), text::concat({letters, " ", *said}), true});
+                    readings.add(word.core_begin, word.core_end,
+                                 {Reading::code, std::string(core), text::concat({apart_at_hyphens(letters), " ", *said})});
             continue;
         }
         if (!unspaced || ascii_word) {
@@ -816,6 +835,8 @@ std::vector<Stretch> read(std::string_view sentence, const Language& language) {
         read_degree_ordinals(readings, *language.signs);
     }
     if (language.slashes) read_slashes(readings, *language.slashes, language.unspaced);
+    if (language.rates) rate_reading::read(readings, *language.rates);
+    if (language.english_date) english_date_reading::read(readings, language.english_date);
     read_scores(readings, language.scores);
     read_versions(readings, language.versions);
     if (language.year_first_date) read_year_first_dates(readings, language.year_first_date);

@@ -15,6 +15,9 @@ struct Language;
 namespace veve::tn::roman_reading {
 struct Language;
 }  // namespace veve::tn::roman_reading
+namespace veve::tn::rate_reading {
+struct Language;
+}  // namespace veve::tn::rate_reading
 
 // The first readings every language shares (tn/Stretch.h): written tokens whose reading depends
 // on the words around them, found over the sentence as written before any class reads it. Each
@@ -189,13 +192,17 @@ struct SlashWords;  // tn/slash_readings.h
 // What a language reads first, and with what: each reader runs when the language has its
 // words (an empty or null entry leaves it out), in this order, the earlier ones taking their
 // stretches first: addresses and signs (tn/sign_readings.h), numbers with a slash the words
-// around make dates or references (tn/slash_readings.h), scores, versions, dates written
-// year first, short names of days and months, the dashes of ranges, words with their own full
-// stop (German "03.10."), days and months with a slash, fractions, digits in groups after
-// blanks, number signs, codes, marks glued to words, roman numerals and abbreviations.
+// around make dates or references (tn/slash_readings.h), rates ("200 mg/day",
+// tn/rate_reading.h), dates with an English month name (tn/english_date_reading.h), scores,
+// versions, dates written year first, short names of days and months, the dashes of ranges,
+// words with their own full stop (German "03.10."), days and months with a slash, fractions,
+// digits in groups after blanks, number signs, codes, marks glued to words, roman numerals and
+// abbreviations.
 struct Language {
     const SignWords* signs = nullptr;
     const SlashWords* slashes = nullptr;
+    const rate_reading::Language* rates = nullptr;
+    Reader english_date = nullptr;  // the date class that reads an English month first
     ScoreWords scores{};
     VersionWords versions{};
     Reader year_first_date = nullptr;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/coreml/Float16.h"
 #include "platform/coreml/MLModelError.h"
 
 namespace platform::coreml::detail {
@@ -54,10 +55,13 @@ cv::Mat packValues(const MLMultiArray& array, const std::vector<std::int64_t>& s
         sizes.push_back(static_cast<int>(extent));
         count *= extent;
     }
+    if (array.dataType() == MLMultiArrayDataType::float32 && array.isPacked())
+        return cv::Mat(static_cast<int>(sizes.size()), sizes.data(), CV_32F, array.dataPointer());
     cv::Mat tensor(static_cast<int>(sizes.size()), sizes.data(), CV_32F);
     float* out = tensor.ptr<float>();
-    if (array.dataType() == MLMultiArrayDataType::float32 && array.isPacked()) {
-        std::memcpy(out, array.dataPointer(), static_cast<std::size_t>(count) * sizeof(float));
+    // Half-precision caches and states are the largest arrays that cross: widened in one run.
+    if (array.dataType() == MLMultiArrayDataType::float16 && array.isPacked()) {
+        Float16::convert(static_cast<const std::uint16_t*>(array.dataPointer()), out, static_cast<std::size_t>(count));
         return tensor;
     }
     std::int64_t i = 0;
@@ -77,6 +81,10 @@ void unpackValues(const cv::Mat& tensor, MLMultiArray& array, std::int64_t count
     const float* in = floats.ptr<float>();
     if (array.dataType() == MLMultiArrayDataType::float32 && array.isPacked()) {
         std::memcpy(array.dataPointer(), in, static_cast<std::size_t>(count) * sizeof(float));
+        return;
+    }
+    if (array.dataType() == MLMultiArrayDataType::float16 && array.isPacked()) {
+        Float16::convert(in, static_cast<std::uint16_t*>(array.dataPointer()), static_cast<std::size_t>(count));
         return;
     }
     const bool integral = array.dataType() == MLMultiArrayDataType::int32;

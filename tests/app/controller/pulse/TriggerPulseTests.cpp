@@ -91,7 +91,9 @@ TEST_F(TriggersOnPulse, AOnePartyCallRecordsAtOnceAndStopsWhenTheCallEnds) {
 }
 
 // A call is named after its meeting app, a browser's meeting too, whichever window has the
-// focus: the row's title and app, and the app of the recording that is filed.
+// focus: the row's title and app, and the app of the recording that is filed. The meeting app
+// runs, as it does on a machine in a call, so the microphone's use is the call detector's to
+// decide: its stream is seen by both at once, and the call starts the recording.
 TEST_F(TriggersOnPulse, ACallIsNamedAfterItsMeetingApp) {
     struct Case {
         const char* binary;
@@ -101,9 +103,10 @@ TEST_F(TriggersOnPulse, ACallIsNamedAfterItsMeetingApp) {
     for (const Case& c : {Case{"chromium", "Google Meet (Chrome)", "com.google.Chrome"},
                           Case{"zoom", "Zoom", "us.zoom.xos"}}) {
         SCOPED_TRACE(c.binary);
-        auto& controller = arm();
+        auto& controller = arm(c.app);
         auto call = daemon_.holdStream(c.binary);
         ASSERT_TRUE(recording(true));
+        EXPECT_TRUE(lines_.contains("call detected: " + c.app + " \u2192 auto-recording (one-party consent)"));
         const Uuid id = *controller.currentRecordID();
         EXPECT_EQ(row(id).title, c.app + " call");
         EXPECT_EQ(row(id).activeApp, c.app);

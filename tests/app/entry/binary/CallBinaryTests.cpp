@@ -29,41 +29,50 @@ void PrintTo(const Interruption& c, std::ostream* out) { *out << c.name; }
 
 class InterruptedCall : public Calls, public ::testing::WithParamInterface<Interruption> {};
 
-// A call cut off halfway (the program terminated, or killed) goes on at the next start, which
-// finds the same call: one meeting, one note of the call's app, both sides of both halves.
-TEST_P(InterruptedCall, GoesOnAsOneNoteWithBothSidesOfBothHalves) {
+// A call cut off halfway by a quit's SIGTERM goes on at the next start, which finds the same
+// call, and cut off again by a crash's SIGKILL goes on at the start after that: one meeting, one
+// note of the call's app, both sides of all three parts.
+TEST_F(Calls, AnInterruptedCallGoesOnAsOneNoteWithBothSidesOfEachPart) {
     auto zoom = startZoom();
-    auto first = start();
+    std::unique_ptr<ProgramRun> program = start();
     ASSERT_TRUE(waitUntilOffered());
     ASSERT_TRUE(recordingBothSides(1)) << log();
     EXPECT_TRUE(logged("call detected: Zoom \u2192 auto-recording (one-party consent)")) << log();
     otherSideSpeaks();
-    first->signal(GetParam().signal);
-    ASSERT_TRUE(first->wait(seconds(20)));
-
-    auto second = start();
-    ASSERT_TRUE(waitUntilOffered());
-    ASSERT_TRUE(waitUntil([&] { return logged("relaunch: resuming 'Zoom call' with 1 fragment carried"); })) << log();
-    ASSERT_TRUE(recordingBothSides(2)) << log();
-    iSpeak();
-    otherSideSpeaks();
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal == SIGTERM ? "terminated" : "killed");
+        const int carried = signal == SIGTERM ? 1 : 2;
+        program->signal(signal);
+        ASSERT_TRUE(program->wait(seconds(20)));
+        program = start();
+        ASSERT_TRUE(waitUntilOffered());
+        ASSERT_TRUE(waitUntil([&] {
+            return logged("relaunch: resuming 'Zoom call' with " + std::to_string(carried) +
+                          (carried == 1 ? " fragment carried" : " fragments carried"));
+        })) << log();
+        ASSERT_TRUE(recordingBothSides(carried + 1)) << log();
+        iSpeak();
+        otherSideSpeaks();
+    }
     zoom->terminate();
     ASSERT_TRUE(waitUntil([&] { return logged("call ended \u2192 stopping recording"); }, seconds(60))) << log();
     ASSERT_TRUE(filed(1)) << log();
 
     EXPECT_FALSE(logged("recovery: filing")) << log();
+    EXPECT_TRUE(logged("recovery: stitching 3 fragments")) << log();
     FiledCall filed;
     ASSERT_NO_FATAL_FAILURE(expectOneFiledCall(filed));
 
-    // The other side spoke in the first half, while the microphone heard nothing, and again in
-    // the second, after the microphone's first words: the audio copy and the meeting's system
-    // track hold both.
+    // The other side spoke in the first part, while the microphone heard nothing, and again in
+    // the others, after the microphone's words: the audio copy and the meeting's system track
+    // hold all of it.
     const auto firstWords = std::find_if(filed.mic.begin(), filed.mic.end(), [](double level) { return level > loud; });
     ASSERT_NE(firstWords, filed.mic.end()) << filed.levels();
-    const auto firstHalf = otherSideOnly(filed.mic, filed.system, static_cast<std::size_t>(firstWords - filed.mic.begin()));
-    EXPECT_GT(otherSideOnly(filed.mic, filed.system).size(), firstHalf.size()) << filed.levels();
-    expectCopyHolds(filed, firstHalf);
-    EXPECT_TRUE(second->running());
+    const auto firstPart = otherSideOnly(filed.mic, filed.system, static_cast<std::size_t>(firstWords - filed.mic.begin()));
+    const auto everyPart = otherSideOnly(filed.mic, filed.system);
+    EXPECT_GT(everyPart.size(), firstPart.size()) << filed.levels();
+    expectCopyHolds(filed, everyPart);
+    EXPECT_TRUE(program->running());
 }
 
 // A call cut off while the meeting app was still in it, started again only after the meeting
@@ -361,36 +370,49 @@ TEST_F(Calls, ACallCutOffGoesOnOnlyOnceTheSoundServerThatCameUpLateSaysItDoes) {
     EXPECT_TRUE(second->running());
 }
 
-class BackToBackCalls : public Calls, public ::testing::WithParamInterface<int> {};
-
-// A call in one meeting app, then, after a pause of 1 to 5 s, a call in another: two notes,
-// each of its own app, each with its own other side.
-TEST_P(BackToBackCalls, AreTwoNotesEachOfItsOwnApp) {
+// Calls in one meeting app and another by turns, each after a pause of 1 to 5 s after the one
+// before: a note for each, of its own app, with its own other side.
+TEST_F(Calls, BackToBackCallsAreNotesEachOfItsOwnAppWhateverThePauseBetweenThem) {
+    struct Call {
+        const char* binary;
+        std::string app;
+        int pauseBefore;  // seconds after the call before it ended
+    };
+    const std::vector<Call> calls{{"zoom", "Zoom", 0},
+                                  {"chromium", "Google Meet (Chrome)", 1},
+                                  {"zoom", "Zoom", 2},
+                                  {"chromium", "Google Meet (Chrome)", 3},
+                                  {"zoom", "Zoom", 5}};
     auto app = start();
     ASSERT_TRUE(waitUntilOffered());
-    auto zoom = startMeetingApp("zoom");
-    ASSERT_TRUE(recordingBothSides(1)) << log();
-    otherSideSpeaks();
-    zoom->terminate();
-    // The pause between the two calls is the case itself, not a wait for something.
-    std::this_thread::sleep_for(seconds(GetParam()));
-    auto chromium = startMeetingApp("chromium");
-    ASSERT_TRUE(recordingBothSides(2)) << log();
-    EXPECT_TRUE(logged("call detected: Google Meet (Chrome) \u2192 auto-recording (one-party consent)")) << log();
-    otherSideSpeaks();
-    chromium->terminate();
-    ASSERT_TRUE(waitUntil([&] { return times("call ended \u2192 stopping recording") == 2; }, seconds(60))) << log();
-    ASSERT_TRUE(filed(2)) << log();
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const Call& call = calls[i];
+        SCOPED_TRACE(call.app + " after " + std::to_string(call.pauseBefore) + " s");
+        // The pause between two calls is the case itself, not a wait for something.
+        std::this_thread::sleep_for(seconds(call.pauseBefore));
+        const int detected = times("call detected: " + call.app + " \u2192 auto-recording (one-party consent)");
+        auto meetingApp = startMeetingApp(call.binary);
+        ASSERT_TRUE(recordingBothSides(static_cast<int>(i) + 1)) << log();
+        EXPECT_EQ(times("call detected: " + call.app + " \u2192 auto-recording (one-party consent)"), detected + 1)
+            << log();
+        otherSideSpeaks();
+        meetingApp->terminate();
+        ASSERT_TRUE(waitUntil([&] { return times("call ended \u2192 stopping recording") == static_cast<int>(i) + 1; },
+                              seconds(60)))
+            << log();
+    }
+    ASSERT_TRUE(filed(calls.size())) << log();
 
-    const auto all = rows();
-    ASSERT_EQ(all.size(), 2u) << log();
-    std::set<std::string> apps;
-    for (const auto& row : all) {
+    auto all = rows();
+    ASSERT_EQ(all.size(), calls.size()) << log();
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.recordedAt < b.recordedAt; });
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const RecordingRecord& row = all[i];
         SCOPED_TRACE(row.title);
         EXPECT_EQ(row.status, RecordingRecord::Status::completed) << row.errorText.value_or("");
         EXPECT_TRUE(row.isCall);
         ASSERT_TRUE(row.activeApp && row.captureDir && row.audioPath && row.documentPath);
-        apps.insert(*row.activeApp);
+        EXPECT_EQ(*row.activeApp, calls[i].app);
         EXPECT_EQ(row.title.rfind(*row.activeApp, 0), 0u);
         EXPECT_EQ(fs::path(*row.audioPath).filename(), "call-mixed.m4a");
         const fs::path note(*row.documentPath);
@@ -403,13 +425,9 @@ TEST_P(BackToBackCalls, AreTwoNotesEachOfItsOwnApp) {
         FiledCall filed{row, note, mic, system, copy};
         expectCopyHolds(filed, otherSideOnly(mic, system));
     }
-    EXPECT_EQ(apps, (std::set<std::string>{"Zoom", "Google Meet (Chrome)"}));
-    EXPECT_EQ(notes().size(), 2u);
+    EXPECT_EQ(notes().size(), calls.size());
     EXPECT_TRUE(app->running());
 }
-
-INSTANTIATE_TEST_SUITE_P(Pauses, BackToBackCalls, ::testing::Values(1, 2, 3, 5),
-                         [](const auto& info) { return std::to_string(info.param) + "sApart"; });
 
 }  // namespace
 }  // namespace mirelo::testing

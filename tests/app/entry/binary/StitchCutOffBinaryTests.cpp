@@ -109,7 +109,11 @@ TEST_P(CallCutOffWhileStitched, IsFiledWholeAtTheNextStart) {
     EXPECT_TRUE(run->running());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, CallCutOffWhileStitched, ::testing::Values(5u, 17u, 77u, 2u, 13u, 18u, 311u));
+// Seeds that between them end runs at each of the moments, by SIGTERM and by SIGKILL, after a
+// final stop and after a call that ended while Mirelo was down; what such an end leaves on disk
+// is laid out at many more points, and filed whole, at the controller's own level
+// (CutOffStitchTests.cpp).
+INSTANTIATE_TEST_SUITE_P(Seeds, CallCutOffWhileStitched, ::testing::Values(17u, 77u, 18u));
 
 }  // namespace
 }  // namespace mirelo::testing

@@ -162,21 +162,47 @@ bool append_pieces(const Grammar& classify, const Grammar& verbalize, std::strin
     return true;
 }
 
+// Whether the text begins with a mark that is not ASCII ("»", "“", "।"): the grammars' tokens are
+// said apart, and only the spacing of ASCII marks is matched to the text afterwards.
+bool starts_with_wide_mark(std::string_view text) {
+    if (text.empty() || static_cast<unsigned char>(text.front()) < 0x80) return false;
+    size_t at = 0;
+    return Text::isPunctuation(Text::nextScalar(text, at));
+}
+
+bool ends_with_wide_mark(std::string_view text) {
+    if (text.empty() || static_cast<unsigned char>(text.back()) < 0x80) return false;
+    size_t at = text.size() - 1;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    return Text::isPunctuation(Text::nextScalar(text, at));
+}
+
 // The pieces of the text: the first readings' stretches as they stand, and the grammars'
 // tokens of the text between them (a stretch of it the classify grammar cannot read stands as
-// written).
+// written). `glued` says of each piece whether it is said right after the one before, with no
+// space: a stretch that the text joins to a mark that is not ASCII before or after it ("«May
+// 26»"), as the text writes them.
 std::vector<tn::Piece> pieces_around(const Grammar& classify, const Grammar& verbalize, std::string_view text,
-                                     const std::vector<tn::Stretch>& stretches) {
+                                     const std::vector<tn::Stretch>& stretches, std::vector<bool>& glued) {
     std::vector<tn::Piece> pieces;
     size_t at = 0;
     const auto read_up_to = [&](size_t end) {
         const std::string_view between = text::trim_view(text.substr(at, end - at));
+        const size_t first = pieces.size();
         if (!between.empty() && !append_pieces(classify, verbalize, between, pieces))
             pieces.push_back({tn::Reading::word, std::string(between), std::string(between)});
+        glued.resize(pieces.size(), false);
+        // The first piece after a stretch that the text joins to it.
+        if (first < pieces.size() && first > 0 && between.data() == text.data() + at && !pieces[first - 1].apart &&
+            starts_with_wide_mark(between) && starts_with_wide_mark(pieces[first].spoken))
+            glued[first] = true;
     };
     for (const tn::Stretch& stretch : stretches) {
         read_up_to(stretch.begin);
+        const std::string_view before = text.substr(0, stretch.begin);
         pieces.push_back(stretch.piece);
+        glued.push_back(!pieces.empty() && pieces.size() > 1 && !stretch.piece.apart && ends_with_wide_mark(before) &&
+                        ends_with_wide_mark(pieces[pieces.size() - 2].spoken));
         at = stretch.end;
     }
     read_up_to(text.size());
@@ -231,17 +257,18 @@ std::string normalize(const Grammar& classify, const Grammar& verbalize, const G
     joined.reserve(2 * text.size() + 16);
     if (context || !stretches.empty() || readers.name) {
         std::vector<tn::Piece> pieces;
+        std::vector<bool> glued;
         if (stretches.empty()) {
             if (!append_pieces(classify, verbalize, text, pieces)) return std::string(text);
         } else {
-            pieces = pieces_around(classify, verbalize, text, stretches);
+            pieces = pieces_around(classify, verbalize, text, stretches, glued);
         }
         if (readers.name) read_names(pieces, readers.name);
         if (context) context(pieces);
-        for (const tn::Piece& piece : pieces) {
-            if (piece.spoken.empty()) continue;
-            if (!joined.empty()) joined.append(joiner);
-            joined += piece.spoken;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (pieces[i].spoken.empty()) continue;
+            if (!joined.empty() && !(i < glued.size() && glued[i])) joined.append(joiner);
+            joined += pieces[i].spoken;
         }
     } else {
         const std::optional<std::string> tagged = engine::apply(classify, text);

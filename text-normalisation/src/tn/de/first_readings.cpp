@@ -10,6 +10,7 @@
 #include "tn/de/time.h"
 #include "tn/de/mod.h"
 #include "tn/first_readings.h"
+#include "tn/rate_reading.h"
 #include "tn/de/abbreviations.h"
 #include "tn/de/roman_numerals.h"
 #include "tn/sign_readings.h"
@@ -71,10 +72,14 @@ constexpr std::string_view REFERENCE_WORDS[] = {"gesetz", "rechnung", "aktenzeic
                                                 "beschluss", "urteil", "bestellung", "vorgang", "antrag", "ref", "nummer"};
 constexpr SlashWords SLASHES{.month_and_year = date::parse_month_and_year, .slash = "schraegstrich", .cardinal = cardinal::parse, .reference_words = REFERENCE_WORDS};
 
+constexpr rate_reading::Language RATES{"pro", measure::parse, money::parse, measure::unit_name};
+
 }  // namespace
 
 const Language GERMAN{.signs = &SIGNS,
                       .slashes = &SLASHES,
+                      .rates = &RATES,
+                      .english_date = date::parse,
                       .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "zu", cardinal::parse, false, VERSUS, true,
                                  CLOCK_WORDS},
                       .versions = {VERSION_BEFORE, "version", "punkt", cardinal::parse, spell_digits},

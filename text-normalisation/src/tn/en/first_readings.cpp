@@ -10,6 +10,7 @@
 #include "tn/en/roman_numerals.h"
 #include "tn/en/mod.h"
 #include "tn/first_readings.h"
+#include "tn/rate_reading.h"
 #include "tn/sign_readings.h"
 #include "tn/en/date.h"
 #include "tn/slash_readings.h"
@@ -48,12 +49,15 @@ constexpr ShortName SHORT_NAMES[] = {
 
 // The clock words after hours that make them no score ("10–12 Uhr").
 constexpr std::string_view CLOCK_WORDS[] = {"am", "pm", "h", "hours", "hrs"};
+// The words after which hours written "17h" are an hour of the clock; after "about", "by" or
+// "after" they are mostly a length of time ("about 5h", "cut by 2h").
+constexpr std::string_view HOUR_OF_CLOCK_BEFORE[] = {"at", "until", "till", "from"};
 
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "equals", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "times",
                           .by = "by", .divided = "divided by", .hashtag = "hash", .section = "section",
                           .sections = "sections", .measure = measure::parse, .glued_hours = true,
-                          .time = time::parse, .time_before = TIME_BEFORE, .foot = "foot",
+                          .time = time::parse, .time_before = HOUR_OF_CLOCK_BEFORE, .foot = "foot",
                           .cardinal = cardinal::parse};
 
 // The words a day and a month with a slash stand after or between as a date ("on 3/4", "from
@@ -70,10 +74,13 @@ constexpr SlashWords SLASHES{.date = date::parse_month_and_day, .before = DATE_B
                              .before_unless_fraction = DATE_BEFORE_UNLESS_FRACTION, .joining = DATE_JOINING,
                              .month_and_year = date::parse_month_and_year, .slash = "slash", .cardinal = cardinal::parse, .reference_words = REFERENCE_WORDS};
 
+constexpr rate_reading::Language RATES{"per", measure::parse, money::parse, measure::unit_name};
+
 }  // namespace
 
 const Language ENGLISH{.signs = &SIGNS,
                        .slashes = &SLASHES,
+                       .rates = &RATES,
                        .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "to", cardinal::parse, false, VERSUS, false,
                                   CLOCK_WORDS},
                        .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},

@@ -155,4 +155,10 @@ std::optional<std::string> parse(std::string_view span) {
     return parse_rate(text);
 }
 
+std::optional<std::string> unit_name(std::string_view symbol) {
+    const auto unit = UNITS->find(symbol);
+    if (unit == UNITS->end()) return std::nullopt;
+    return std::string(unit->second.singular);
+}
+
 }  // namespace veve::tn::en::measure

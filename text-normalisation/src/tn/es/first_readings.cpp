@@ -11,6 +11,7 @@
 #include "tn/es/time.h"
 #include "tn/es/mod.h"
 #include "tn/first_readings.h"
+#include "tn/rate_reading.h"
 #include "tn/es/abbreviations.h"
 #include "tn/es/roman_numerals.h"
 #include "tn/sign_readings.h"
@@ -80,11 +81,14 @@ constexpr std::string_view REFERENCE_WORDS[] = {
 constexpr SlashWords SLASHES{.date = date::parse_day_and_month, .before = DATE_BEFORE,
                              .before_unless_fraction = DATE_BEFORE_UNLESS_FRACTION, .joining = DATE_JOINING,
                              .month_and_year = date::parse_month_and_year, .slash = "barra", .cardinal = cardinal::parse, .reference_words = REFERENCE_WORDS};
+constexpr rate_reading::Language RATES{"por", measure::parse, money::parse, measure::unit_name};
 
 }  // namespace
 
 const Language SPANISH{.signs = &SIGNS,
                        .slashes = &SLASHES,
+                       .rates = &RATES,
+                       .english_date = date::parse,
                        .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "a", cardinal::parse, false, VERSUS, false,
                                   CLOCK_WORDS},
                        .versions = {VERSION_BEFORE, "version", "punto", cardinal::parse, spell_digits},

@@ -13,4 +13,8 @@ namespace veve::tn::es::measure {
 
 std::optional<std::string> parse(std::string_view span);
 
+// The name of a unit symbol for one ("kg": "kilogramo"), as a rate is per it ("3 €/kg"); none for
+// a symbol the table does not have.
+std::optional<std::string> unit_name(std::string_view symbol);
+
 }  // namespace veve::tn::es::measure

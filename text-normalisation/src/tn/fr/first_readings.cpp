@@ -1,6 +1,7 @@
 #include "tn/fr/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/rate_reading.h"
 #include "tn/fr/abbreviations.h"
 #include "tn/fr/roman_numerals.h"
 #include "tn/sign_readings.h"
@@ -71,10 +72,14 @@ constexpr SlashWords SLASHES{.date = date::parse_day_and_month, .before = DATE_B
                              .before_unless_fraction = DATE_BEFORE_UNLESS_FRACTION, .joining = DATE_JOINING,
                              .month_and_year = date::parse_month_and_year, .slash = "barre", .cardinal = cardinal::parse, .reference_words = REFERENCE_WORDS};
 
+constexpr rate_reading::Language RATES{"par", measure::parse, money::parse, measure::unit_name};
+
 }  // namespace
 
 const Language FRENCH{.signs = &SIGNS,
                       .slashes = &SLASHES,
+                      .rates = &RATES,
+                      .english_date = date::parse,
                       .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "\u00E0", cardinal::parse, false, VERSUS, false,
                                  CLOCK_WORDS},
                       .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},

@@ -1,6 +1,7 @@
 #include "tn/hi/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/rate_reading.h"
 #include "tn/sign_readings.h"
 #include "tn/slash_readings.h"
 #include "tn/hi/cardinal.h"
@@ -39,10 +40,13 @@ constexpr std::string_view DATE_AFTER[] = {"\u0915\u094B", "\u0938\u0947", "\u09
 constexpr SlashWords SLASHES{.date = date::parse_day_and_month, .before = DATE_BEFORE, .after = DATE_AFTER,
                              .slash = "slash", .cardinal = cardinal::parse};
 
+constexpr rate_reading::Language RATES{"prati", measure::parse, money::parse, measure::unit_name};
+
 }  // namespace
 
 const Language HINDI{.signs = &SIGNS,
                      .slashes = &SLASHES,
+                     .rates = &RATES,
                      .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "", cardinal::parse},
                      .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
                      .year_first_date = date::parse_year_first,

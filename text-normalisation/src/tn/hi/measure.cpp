@@ -44,4 +44,10 @@ constinit const Lazy<UnitTable> UNITS{&unit_table::table_of<UNIT_ROWS>};
 
 std::optional<std::string> parse(std::string_view span) { return measure_reading::parse(span, *UNITS, WORDS); }
 
+std::optional<std::string> unit_name(std::string_view symbol) {
+    const auto unit = UNITS->find(symbol);
+    if (unit == UNITS->end()) return std::nullopt;
+    return std::string(unit->second.singular);
+}
+
 }  // namespace veve::tn::hi::measure

@@ -18,4 +18,8 @@ extern const Lazy<UnitTable> UNITS;
 
 std::optional<std::string> parse(std::string_view span);
 
+// The name of a unit symbol for one ("kg": "kilogram"), as a rate is per it ("3 €/kg"); none for
+// a symbol the table does not have.
+std::optional<std::string> unit_name(std::string_view symbol);
+
 }  // namespace veve::tn::hi::measure

@@ -1,6 +1,7 @@
 #include "tn/ja/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/rate_reading.h"
 #include "tn/sign_readings.h"
 #include "text.h"
 #include "tn/ja/date.h"
@@ -50,10 +51,15 @@ constexpr std::string_view DATE_JOINING[] = {"\u301C", "\uFF5E", "~", "-", "\u30
 constexpr SlashWords SLASHES{.date = slashed_month_and_day, .before = DATE_BEFORE, .after = DATE_AFTER,
                              .after_unless_fraction = DATE_AFTER_UNLESS_FRACTION, .joining = DATE_JOINING, .slash = "surasshu", .cardinal = cardinal::parse};
 
+// The words a rate may be per, after a slash ("300円/kg", "200mg/日").
+constexpr std::string_view RATE_WORDS[] = {"日", "月", "年", "週", "人", "回", "個", "本", "枚", "杯", "時間", "件", "台", "箱", "袋", "泊", "食", "名", "部屋"};
+constexpr rate_reading::Language RATES{"mai", measure::parse, money::parse, measure::unit_name, RATE_WORDS, true};
+
 }  // namespace
 
 const Language JAPANESE{.signs = &SIGNS,
                         .slashes = &SLASHES,
+                        .rates = &RATES,
                         .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "tai", cardinal::parse, true},
                         .versions = {VERSION_BEFORE, "V", "ten", cardinal::parse, spell_digits, true},
                         .ranges = {DASHES, "kara", {}, true, nullptr, money::parse, cardinal::parse},

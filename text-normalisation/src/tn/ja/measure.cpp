@@ -102,4 +102,10 @@ std::optional<std::string> parse(std::string_view span) {
     return std::nullopt;
 }
 
+std::optional<std::string> unit_name(std::string_view symbol) {
+    const auto unit = UNITS().find(symbol);
+    if (unit == UNITS().end()) return std::nullopt;
+    return std::string(unit->second.name);
+}
+
 }  // namespace veve::tn::ja::measure

@@ -19,4 +19,8 @@ const std::map<std::string_view, UnitInfo>& UNITS();
 
 std::optional<std::string> parse(std::string_view span);
 
+// The name of a unit symbol for one ("kg": "kiroguramu"), as a rate is per it ("3 €/kg"); none for
+// a symbol the table does not have.
+std::optional<std::string> unit_name(std::string_view symbol);
+
 }  // namespace veve::tn::ja::measure

@@ -1,6 +1,7 @@
 #include "tn/zh/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/rate_reading.h"
 #include "tn/sign_readings.h"
 #include "text.h"
 #include "tn/zh/date.h"
@@ -54,10 +55,15 @@ constexpr SlashWords SLASHES{.date = slashed_month_and_day, .before = DATE_BEFOR
                              .slash = "xie gang",
                              .cardinal = cardinal::parse};
 
+// The words a rate may be per, after a slash ("300円/kg", "200mg/日").
+constexpr std::string_view RATE_WORDS[] = {"天", "日", "月", "年", "周", "人", "次", "个", "件", "只", "本", "张", "杯", "瓶", "箱", "袋", "小时", "斤", "公斤", "公里", "米", "台", "份", "晚", "位", "盒", "支", "片", "粒", "间"};
+constexpr rate_reading::Language RATES{"mei", measure::parse, money::parse, measure::unit_name, RATE_WORDS, true};
+
 }  // namespace
 
 const Language CHINESE{.signs = &SIGNS,
                        .slashes = &SLASHES,
+                       .rates = &RATES,
                        .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "bi", cardinal::parse, true},
                        .versions = {VERSION_BEFORE, "V", "dian", cardinal::parse, spell_digits, true},
                        .ranges = {DASHES, "dao", {}, true, nullptr, money::parse, cardinal::parse},

@@ -1,0 +1,79 @@
+#include "tn/english_date_reading.h"
+
+#include "ascii.h"
+#include "text.h"
+#include "tn/date_reading.h"
+
+#include <algorithm>
+#include <string>
+
+namespace veve::tn::english_date_reading {
+namespace {
+
+using first_readings::Readings;
+using first_readings::Word;
+
+constexpr std::string_view ENGLISH_MONTH_NAMES[] = {"january", "february", "march",     "april",   "may",      "june",
+                                                    "july",    "august",   "september", "october", "november", "december"};
+
+bool is_english_month(std::string_view lowered) {
+    return std::find(std::begin(ENGLISH_MONTH_NAMES), std::end(ENGLISH_MONTH_NAMES), lowered) != std::end(ENGLISH_MONTH_NAMES);
+}
+
+// A day of one or two digits, with its English ending where it has one ("5", "3rd").
+bool is_english_day(std::string_view core, bool with_ending) {
+    const std::string_view digits =
+        with_ending ? date_reading::without_suffixes(core, date_reading::ENGLISH_DAY_SUFFIXES) : core;
+    if (digits.empty() || digits.size() > 2 || (digits.size() < core.size() && digits.size() + 2 != core.size())) return false;
+    return date_reading::day_of(digits).has_value();
+}
+
+// A year of four digits, or of two as the date class reads it after a comma ("January 5, 24").
+bool is_year(std::string_view core) { return (core.size() == 4 || core.size() == 2) && ascii::is_digits(core); }
+
+// Whether the word stands without marks before its core (no bracket or quotation mark opens it).
+bool opens_bare(const Word& word) { return word.core_begin == word.begin; }
+bool closes_bare(const Word& word) { return word.core_end == word.end; }
+
+}  // namespace
+
+void read(Readings& readings, first_readings::Reader date) {
+    const std::vector<Word>& all = readings.words();
+    const std::string_view sentence = readings.sentence();
+    const auto add = [&](size_t first, size_t last, const std::string& asked) {
+        if (const std::optional<std::string> said = date(asked)) {
+            const size_t begin = all[first].core_begin, end = all[last].core_end;
+            readings.add(begin, end, {Reading::date, std::string(sentence.substr(begin, end - begin)), *said});
+            return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::string_view month = readings.core(all[i]);
+        // Most words are no month: a month name is at least three letters and begins with one.
+        if (month.size() < 3 || month.size() > 9 || !ascii::is_letter(month.front())) continue;
+        if (!is_english_month(ascii::lower(month))) continue;
+        // The month first: "January 5", "January 5, 2024", "January 5th 2024".
+        if (i + 1 < all.size() && closes_bare(all[i]) && opens_bare(all[i + 1]) && is_english_day(readings.core(all[i + 1]), true)) {
+            const std::string_view day = readings.core(all[i + 1]);
+            const std::string_view after_day = sentence.substr(all[i + 1].core_end, all[i + 1].end - all[i + 1].core_end);
+            const bool year = i + 2 < all.size() && (after_day.empty() || after_day == ",") && opens_bare(all[i + 2]) &&
+                              is_year(readings.core(all[i + 2]));
+            if (year && add(i, i + 2, text::concat({month, " ", day, ", ", readings.core(all[i + 2])}))) {
+                i += 2;
+                continue;
+            }
+            if (add(i, i + 1, text::concat({month, " ", day}))) {
+                ++i;
+                continue;
+            }
+        }
+        // The day first, with its year: "5 January 2024".
+        if (i > 0 && i + 1 < all.size() && closes_bare(all[i - 1]) && opens_bare(all[i]) && closes_bare(all[i]) &&
+            opens_bare(all[i + 1]) && is_english_day(readings.core(all[i - 1]), false) && is_year(readings.core(all[i + 1]))) {
+            if (add(i - 1, i + 1, text::concat({month, " ", readings.core(all[i - 1]), ", ", readings.core(all[i + 1])}))) ++i;
+        }
+    }
+}
+
+}  // namespace veve::tn::english_date_reading
