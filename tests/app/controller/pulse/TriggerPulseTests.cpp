@@ -275,8 +275,7 @@ TEST_F(TriggersOnPulse, ARecordingStartedByTheMicrophoneStillEndsWithItAfterARel
     ASSERT_TRUE(recording(false));
     ASSERT_TRUE(controller.relaunch().loadMarker());
     EXPECT_TRUE(controller.relaunch().loadMarker()->startedByMicActivity);
-    controller.stopRecordingAndProcess(true);  // as a quit does
-    ASSERT_TRUE(waitFor([&] { return controller.carriedFragments().size() == 1 && controller.workInFlight() == 0; }));
+    ASSERT_TRUE(quit());
     controller_.reset();
 
     auto& next = arm();
@@ -354,8 +353,7 @@ TEST_P(MicActivityCutOff, GoesOnAtTheNextLaunchOnlyWhileAnotherProgramHoldsTheMi
     const std::string title = row(id).title;
     speak("Talking to myself before the break.");
     if (c.quit) {
-        first.stopRecordingAndProcess(true);
-        ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }));
+        ASSERT_TRUE(quit()) << ::testing::PrintToString(lines_.lines());
     }
     controller_.reset();
     if (!c.stillHeld) {
@@ -477,8 +475,7 @@ TEST_P(CallCutOff, GoesOnAtTheNextLaunchOnlyWhileItsAppHoldsTheMicrophone) {
     speak("Hello, can everyone hear me?");
     speak("Yes, loud and clear.", testing::PulseDaemon::speakers, "en+f3");
     if (c.quit) {
-        first.stopRecordingAndProcess(true);
-        ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }));
+        ASSERT_TRUE(quit()) << ::testing::PrintToString(lines_.lines());
     }
     controller_.reset();
 
@@ -615,8 +612,7 @@ TEST_P(HandCutOff, GoesOnAtTheNextLaunchUnlessACallBeganMeanwhile) {
         EXPECT_EQ(first.relaunch().loadMarker()->callApp, "Zoom");
     }
     if (c.quit) {
-        first.stopRecordingAndProcess(true);
-        ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }));
+        ASSERT_TRUE(quit()) << ::testing::PrintToString(lines_.lines());
     }
     controller_.reset();
     std::shared_ptr<platform::foundation::ChildProcess> holder;
@@ -840,12 +836,11 @@ TEST_F(TriggersOnPulse, ACallThatEndsWhileItsRecordingStartsStopsItOnceItRuns) {
 // each is a recording of its own app. The first was resumed after a quit, so it has a held
 // piece, which stays with it.
 TEST_F(TriggersOnPulse, AnotherAppsCallRightAfterACallIsARecordingOfItsOwn) {
-    auto& first = arm("Zoom");
+    arm("Zoom");
     auto zoom = daemon_.holdStream("zoom");
     ASSERT_TRUE(recording(true));
     speak("The first part of the first call.");
-    first.stopRecordingAndProcess(true);
-    ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }));
+    ASSERT_TRUE(quit());
     controller_.reset();
 
     auto& controller = arm("Zoom");
