@@ -43,7 +43,7 @@ numerals follow (jieba's series of time words counted through with a digit: æ˜Ÿæ
 The tables are written as constant data with their indexes, so that a program looks a word up at
 once and builds nothing when it starts: each list sorted, an open-addressing index of it (the
 slots of itn/WordIndex.h), and the first two characters of the words with the lengths of the words
-they begin (itn/PairIndex.h).
+they begin, and the last two with the lengths of those they end (itn/PairIndex.h).
 """
 
 import collections
@@ -285,12 +285,13 @@ constexpr std::array<uint32_t, {len(slots)}> {name}_SLOTS{{{{{numbers}}}}};
 """
 
 
-def cpp_starts(name, words):
-    """The first two characters of the words, each with the lengths of the words they begin (bit
-    n - 2 for n characters), packed as key << 8 | lengths."""
+def cpp_pairs(name, words, at_end):
+    """The first two characters of the words (or the last two), each with the lengths of the words
+    they begin (or end; bit n - 2 for n characters), packed as key << 8 | lengths."""
     lengths = collections.defaultdict(int)
     for w in words:
-        lengths[pair_key(w[0], w[1])] |= 1 << (len(w) - 2)
+        key = pair_key(w[-2], w[-1]) if at_end else pair_key(w[0], w[1])
+        lengths[key] |= 1 << (len(w) - 2)
     slots = open_slots([((key << 8) | bits, pair_hash(key)) for key, bits in sorted(lengths.items())],
                        index_size(len(lengths)))
     numbers = ",".join(str(s or 0) for s in slots)
@@ -306,6 +307,7 @@ def cpp_tables(prefix, counters):
     .counters = {{{prefix}_COUNTERS, {prefix}_COUNTERS_SLOTS}},
     .closed = {{{prefix}_CLOSED, {prefix}_CLOSED_SLOTS}},
     .starts = {{{prefix}_STARTS}},
+    .ends = {{{prefix}_ENDS}},
     .longest_counter = {max(len(c) for c in counters)},
 }};
 """
@@ -332,11 +334,13 @@ namespace {{
 {cpp_words("JAPANESE_WORDS", ja_words)}
 {cpp_words("JAPANESE_COUNTERS", ja_counters)}
 {cpp_words("JAPANESE_CLOSED", ja_closed & ja_words)}
-{cpp_starts("JAPANESE_STARTS", ja_words)}
+{cpp_pairs("JAPANESE_STARTS", ja_words, False)}
+{cpp_pairs("JAPANESE_ENDS", ja_words, True)}
 {cpp_words("CHINESE_WORDS", zh_words)}
 {cpp_words("CHINESE_COUNTERS", zh_counters)}
 {cpp_words("CHINESE_CLOSED", zh_closed & zh_words)}
-{cpp_starts("CHINESE_STARTS", zh_words)}
+{cpp_pairs("CHINESE_STARTS", zh_words, False)}
+{cpp_pairs("CHINESE_ENDS", zh_words, True)}
 {cpp_tables("JAPANESE", ja_counters)}
 {cpp_tables("CHINESE", zh_counters)}
 }}  // namespace

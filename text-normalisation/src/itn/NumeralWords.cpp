@@ -181,6 +181,8 @@ std::optional<std::string> NumeralWords::hidden(std::string_view text) const {
                 const size_t end = begin + static_cast<size_t>(bit) + 2;
                 if (!(lengths & (1u << bit)) || end > count) continue;
                 if (end < shortest) break;
+                // A word of this length that ends with the two characters before `end`.
+                if (!(tables_.ends.lengths(c[end - 2], c[end - 1]) & (1u << bit))) continue;
                 if (tables_.words.contains(chars.slice(begin, end)) && takes(chars, kept, begin, end)) {
                     best_begin = begin;
                     best_end = end;
