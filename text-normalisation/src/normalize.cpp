@@ -1,6 +1,7 @@
 #include "normalize.h"
 
 #include "Language.h"
+#include "ascii.h"
 #include "int128.h"
 #include "itn/NumeralWords.h"
 #include "platform/foundation/Text.h"
@@ -115,8 +116,21 @@ std::string normalize_with_options(std::string_view text, const NormalizeOptions
 }
 
 std::string normalize_with_lang(std::string_view text, std::string_view lang, const ParserRegistry& parsers) {
+    const Language language = language_from_code(lang).value_or(Language::en);
+    if (language == Language::ja || language == Language::zh) {
+        // Their passes read views: well-formed text that is not ASCII is trimmed without a copy.
+        std::string owned;
+        std::string_view trimmed;
+        if (!ascii::is_ascii(text) && Text::isValidUtf8(text)) {
+            trimmed = text::trim_view(text);
+        } else {
+            owned = text::trim(text);
+            trimmed = owned;
+        }
+        return language == Language::ja ? normalize_lang_ja(trimmed, parsers) : normalize_lang_zh(trimmed, parsers);
+    }
     const std::string trimmed = text::trim(text);
-    switch (language_from_code(lang).value_or(Language::en)) {
+    switch (language) {
     case Language::de:
         return normalize_european(trimmed, Language::de, parsers);
     case Language::es:

@@ -135,7 +135,21 @@ const icu::Normalizer2* form() {
 bool Text::isValidUtf8(std::string_view text) {
     int32_t i = 0;
     const auto length = static_cast<int32_t>(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     while (i < length) {
+        // ASCII, and a lead byte E1 to EC, EE or EF with two continuation bytes (kana and
+        // ideographs among them), are well-formed whatever the continuation bytes hold; only
+        // other sequences need the full check.
+        const unsigned lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((lead & 0xF0) == 0xE0 && lead != 0xE0 && lead != 0xED && length - i > 2 && (bytes[i + 1] & 0xC0) == 0x80 &&
+            (bytes[i + 2] & 0xC0) == 0x80) {
+            i += 3;
+            continue;
+        }
         UChar32 c;
         U8_NEXT(text.data(), i, length, c);
         if (c < 0) return false;

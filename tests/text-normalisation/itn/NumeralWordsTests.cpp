@@ -3,6 +3,8 @@
 // in digits, wherever either stands and whatever stands around it.
 
 #include "itn/NumeralWords.h"
+#include "itn/ja/cardinal.h"
+#include "itn/zh/numerals.h"
 #include "itn/numeral_words.h"
 #include "veve.h"
 
@@ -295,6 +297,26 @@ TEST(NumeralWords, AStandInCharacterOfTheTextIsKeptAsItIs) {
     ASSERT_TRUE(hidden);
     EXPECT_EQ(hidden->find("一"), std::string::npos);
     EXPECT_EQ(itn::NumeralWords::shown(*hidden), "我们一起三个");
+}
+
+// The search tells a numeral by the language's list of them: the list holds exactly the
+// characters the passes read as numerals, each in the block its stand-ins cover.
+TEST(NumeralWords, TheListedNumeralsAreThoseThePassesRead) {
+    const struct {
+        std::span<const char32_t> listed;
+        bool (*is_numeral)(char32_t);
+    } languages[] = {{itn::ja::cardinal::numerals(), itn::ja::cardinal::is_numeral},
+                     {itn::zh::numerals::numerals(), itn::zh::numerals::is_numeral}};
+    for (const auto& language : languages) {
+        std::vector<bool> listed(0x110000, false);
+        for (const char32_t numeral : language.listed) {
+            EXPECT_GE(numeral, U'\u3000');
+            EXPECT_LE(numeral, U'\uFFFF');
+            listed[numeral] = true;
+        }
+        for (char32_t scalar = 0; scalar < 0x110000; ++scalar)
+            ASSERT_EQ(language.is_numeral(scalar), listed[scalar]) << std::hex << static_cast<uint32_t>(scalar);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/foundation/Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 namespace veve::itn {
@@ -24,21 +25,19 @@ constexpr char STAND_IN_LEAD = '\xF3';
 constexpr char32_t ORDINAL_PREFIX = U'\u7B2C';  // 第
 constexpr char32_t FRACTION_PART = U'\u5206';   // 分
 constexpr char32_t FRACTION_OF = U'\u4E4B';     // 之
-// The characters of the longest text whose room a thread keeps for the next one.
-constexpr size_t KEPT_ROOM = 4096;
+// The bytes of the longest text whose room a thread keeps for the next one.
+constexpr size_t KEPT_ROOM = 12288;
 
 // The scalar at `at`, `at` moved past it. A lead byte E1 to EC, EE or EF and two continuation
 // bytes are always one scalar (U+1000 to U+CFFF, U+E000 to U+FFFF: the kana and ideographs among
 // them), decoded here; all else as Text::nextScalar reads it.
 char32_t numeralWordsNextScalar(std::string_view text, size_t& at) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (((lead >= 0xE1 && lead <= 0xEC) || lead >= 0xEE) && lead <= 0xEF && at + 2 < text.size() &&
-        (byte(at + 1) & 0xC0) == 0x80 && (byte(at + 2) & 0xC0) == 0x80) {
-        const char32_t scalar = (static_cast<char32_t>(lead & 0x0F) << 12) |
-                                (static_cast<char32_t>(byte(at + 1) & 0x3F) << 6) | (byte(at + 2) & 0x3F);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data()) + at;
+    const unsigned lead = bytes[0];
+    if ((lead & 0xF0) == 0xE0 && lead != 0xE0 && lead != 0xED && text.size() - at > 2 &&
+        (bytes[1] & 0xC0) == 0x80 && (bytes[2] & 0xC0) == 0x80) {
         at += 3;
-        return scalar;
+        return static_cast<char32_t>(((lead & 0x0F) << 12) | ((bytes[1] & 0x3Fu) << 6) | (bytes[2] & 0x3Fu));
     }
     return Text::nextScalar(text, at);
 }
@@ -56,18 +55,25 @@ struct NumeralWords::Characters {
     }
 };
 
-NumeralWords::NumeralWords(const NumeralTables& tables, Belongs is_numeral, Reads reads)
-    : tables_(tables), is_numeral_(is_numeral), reads_(reads) {}
+NumeralWords::NumeralWords(const NumeralTables& tables, std::span<const char32_t> numerals, Reads reads)
+    : tables_(tables), reads_(reads) {
+    for (const char32_t numeral : numerals)
+        if (numeral >= BLOCK && numeral <= 0xFFFF) numerals_.set(numeral - BLOCK);
+}
+
+bool NumeralWords::is_numeral(char32_t scalar) const {
+    return scalar >= BLOCK && scalar <= 0xFFFF && numerals_[scalar - BLOCK];
+}
 
 const NumeralWords& NumeralWords::japanese() {
-    static const NumeralWords words(numeral_words::japanese_tables(), ja::cardinal::is_numeral, [](std::string_view run) {
+    static const NumeralWords words(numeral_words::japanese_tables(), ja::cardinal::numerals(), [](std::string_view run) {
         return ja::cardinal::kanji_to_number(run).has_value();
     });
     return words;
 }
 
 const NumeralWords& NumeralWords::chinese() {
-    static const NumeralWords words(numeral_words::chinese_tables(), zh::numerals::is_numeral, [](std::string_view run) {
+    static const NumeralWords words(numeral_words::chinese_tables(), zh::numerals::numerals(), [](std::string_view run) {
         return zh::cardinal::zh_to_number(run).has_value();
     });
     return words;
@@ -83,7 +89,7 @@ size_t NumeralWords::counter_at(const Characters& text, size_t at) const {
 
 // Whether the character at `at` is a numeral that counts: one of no word taken before.
 bool NumeralWords::counting_numeral(const Characters& text, const std::vector<bool>& kept, size_t at) const {
-    return is_numeral_(text.scalars[at]) && !kept[at];
+    return is_numeral(text.scalars[at]) && !kept[at];
 }
 
 // Whether a counter ends right before character `at` and a numeral that counts stands before it.
@@ -100,27 +106,27 @@ bool NumeralWords::takes(const Characters& text, const std::vector<bool>& kept, 
     const std::vector<char32_t>& c = text.scalars;
     // The numeral ending the word counts where a counter follows and the word without it is a
     // word too (唯一 一个), and a counter right after a numeral is that count's (七時 三十四分).
-    if (is_numeral_(c[end - 1]) && end < c.size() && counter_at(text, end) > 0 &&
+    if (is_numeral(c[end - 1]) && end < c.size() && counter_at(text, end) > 0 &&
         tables_.words.contains(text.slice(begin, end - 1)))
         return false;
-    if (is_numeral_(c[end - 1]) && end < c.size() && is_numeral_(c[end]) && !tables_.closed.contains(text.slice(begin, end))) {
+    if (is_numeral(c[end - 1]) && end < c.size() && is_numeral(c[end]) && !tables_.closed.contains(text.slice(begin, end))) {
         size_t first = end - 1, last = end + 1;
-        while (first > begin && is_numeral_(c[first - 1])) --first;
-        while (last < c.size() && is_numeral_(c[last])) ++last;
+        while (first > begin && is_numeral(c[first - 1])) --first;
+        while (last < c.size() && is_numeral(c[last])) ++last;
         if (reads_(text.slice(first, last))) return false;
     }
     if (begin > 0 && counting_numeral(text, kept, begin - 1) && counter_at(text, begin) > 0) return false;
     // 分之 is a fraction's ("三分之一"): a word beginning with 之 right after 分 is its numerator.
     if (c[begin] == FRACTION_OF && begin > 0 && c[begin - 1] == FRACTION_PART) return false;
-    if (!is_numeral_(c[begin])) return true;
+    if (!is_numeral(c[begin])) return true;
     if (begin > 0 && (counting_numeral(text, kept, begin - 1) || c[begin - 1] == ORDINAL_PREFIX ||
                       (c[begin - 1] < 0x80 && ascii::is_digit(static_cast<char>(c[begin - 1])))))
         return false;
     // Numerals right after a count go on with it (六点 十分, 一米 八).
     if (counted_before(text, kept, begin)) return false;
     size_t numerals = begin;
-    while (numerals < end && is_numeral_(c[numerals])) ++numerals;
-    if (numerals == end) return end == c.size() || !is_numeral_(c[end]);
+    while (numerals < end && is_numeral(c[numerals])) ++numerals;
+    if (numerals == end) return end == c.size() || !is_numeral(c[end]);
     return counter_at(text, numerals) <= end - numerals;
 }
 
@@ -129,9 +135,16 @@ std::optional<std::string> NumeralWords::hidden(std::string_view text) const {
     // Most texts hold no numeral: every numeral is a three-byte character, found before the
     // text is read into its characters.
     bool numeral = false;
-    for (size_t at = 0; at + 2 < text.size() && !numeral; ++at)
-        numeral = (static_cast<unsigned char>(text[at]) & 0xF0) == 0xE0 &&
-                  is_numeral_(numeral_runs::three_byte_scalar(text.substr(at)));
+    for (size_t at = 0; at + 2 < text.size() && !numeral;) {
+        if ((static_cast<unsigned char>(text[at]) & 0xF0) != 0xE0) {
+            ++at;
+            continue;
+        }
+        // The two continuation bytes of a three-byte character begin no character.
+        const char32_t scalar = numeral_runs::three_byte_scalar(text.substr(at));
+        numeral = is_numeral(scalar);
+        at += scalar != 0 ? 3 : 1;
+    }
     if (!numeral) return std::nullopt;
     // The text's characters, its numerals and the numerals of the words taken, in room kept by
     // the thread from one text to the next; the room of a long text is let go once it is read.
@@ -140,23 +153,27 @@ std::optional<std::string> NumeralWords::hidden(std::string_view text) const {
     thread_local std::vector<bool> kept;
     struct LetGo {
         ~LetGo() {
-            if (chars.scalars.capacity() <= KEPT_ROOM) return;
+            if (chars.starts.capacity() <= KEPT_ROOM + 1) return;
             chars = Characters{};
             numerals = {};
             kept = {};
         }
     } let_go;
+    // Room for as many characters as bytes, written in place and cut to the characters read.
     chars.text = text;
-    chars.scalars.clear();
-    chars.starts.clear();
+    chars.scalars.resize(text.size());
+    chars.starts.resize(text.size() + 1);
     numerals.clear();
-    for (size_t at = 0; at < text.size();) {
-        chars.starts.push_back(at);
+    size_t read = 0;
+    for (size_t at = 0; at < text.size(); ++read) {
+        chars.starts[read] = at;
         const char32_t scalar = numeralWordsNextScalar(text, at);
-        if (is_numeral_(scalar)) numerals.push_back(chars.scalars.size());
-        chars.scalars.push_back(scalar);
+        if (is_numeral(scalar)) numerals.push_back(read);
+        chars.scalars[read] = scalar;
     }
-    chars.starts.push_back(text.size());
+    chars.starts[read] = text.size();
+    chars.scalars.resize(read);
+    chars.starts.resize(read + 1);
     if (numerals.empty()) return std::nullopt;
 
     const std::vector<char32_t>& c = chars.scalars;
@@ -176,11 +193,14 @@ std::optional<std::string> NumeralWords::hidden(std::string_view text) const {
             const uint8_t lengths = tables_.starts.lengths(c[begin], c[begin + 1]);
             if (lengths == 0) continue;
             const size_t shortest = std::max({begin + 2, numeral + 1, begin + (best_end - best_begin) + 1});
-            // The lengths of the words that start here, longest first (bit n - 2 for n characters).
-            for (int bit = 7; bit >= 0; --bit) {
+            // The lengths of the words that start here (bit n - 2 for n characters), of those
+            // that reach `shortest` and end within the text, longest first.
+            unsigned wanted = lengths & ~((1u << (shortest - begin - 2)) - 1u);
+            if (count - begin - 2 < 7) wanted &= (2u << (count - begin - 2)) - 1u;
+            while (wanted != 0) {
+                const int bit = std::bit_width(wanted) - 1;
+                wanted &= ~(1u << bit);
                 const size_t end = begin + static_cast<size_t>(bit) + 2;
-                if (!(lengths & (1u << bit)) || end > count) continue;
-                if (end < shortest) break;
                 // A word of this length that ends with the two characters before `end`.
                 if (!(tables_.ends.lengths(c[end - 2], c[end - 1]) & (1u << bit))) continue;
                 if (tables_.words.contains(chars.slice(begin, end)) && takes(chars, kept, begin, end)) {
@@ -194,7 +214,7 @@ std::optional<std::string> NumeralWords::hidden(std::string_view text) const {
             fruitless = numeral + 1;
             continue;
         }
-        for (size_t i = best_begin; i < best_end; ++i) kept[i] = kept[i] || is_numeral_(c[i]);
+        for (size_t i = best_begin; i < best_end; ++i) kept[i] = kept[i] || is_numeral(c[i]);
         any = true;
         covered = best_end;
     }

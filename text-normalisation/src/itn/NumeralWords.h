@@ -2,8 +2,10 @@
 
 #include "itn/NumeralTables.h"
 
+#include <bitset>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,13 +30,12 @@ namespace veve::itn {
 // and thread-safe once built.
 class NumeralWords {
 public:
-    using Belongs = bool (*)(char32_t);
     // Whether a run of numerals reads as one number.
     using Reads = bool (*)(std::string_view);
 
     // The words, counters and closed words as the build lays them out (itn/numeral_words.h),
     // and the language's numerals and its reading of a run of them.
-    NumeralWords(const NumeralTables& tables, Belongs is_numeral, Reads reads);
+    NumeralWords(const NumeralTables& tables, std::span<const char32_t> numerals, Reads reads);
 
     static const NumeralWords& japanese();
     static const NumeralWords& chinese();
@@ -50,6 +51,8 @@ public:
 
 private:
     struct Characters;
+    // Whether the character is one of the language's numerals.
+    bool is_numeral(char32_t scalar) const;
     bool takes(const Characters& text, const std::vector<bool>& kept, size_t begin, size_t end) const;
     size_t counter_at(const Characters& text, size_t at) const;
     bool counting_numeral(const Characters& text, const std::vector<bool>& kept, size_t at) const;
@@ -58,7 +61,9 @@ private:
     // The first two characters of every word tell the lengths of the words that start with them:
     // a place where no word starts is passed over without a look into the words.
     const NumeralTables& tables_;
-    Belongs is_numeral_;
+    // The numerals as bits over U+3000 to U+FFFF, where every numeral of either language is: a
+    // character is told in one look, as the search asks it of every character of a text.
+    std::bitset<0x10000 - 0x3000> numerals_;
     Reads reads_;
 };
 

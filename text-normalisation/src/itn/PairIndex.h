@@ -1,5 +1,7 @@
 #pragma once
 
+#include "itn/WordIndex.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -16,7 +18,14 @@ struct PairIndex {
     std::span<const uint64_t> slots;
 
     // The lengths of the words that begin (or end) with the two characters; 0 where none does.
-    uint8_t lengths(char32_t first, char32_t second) const;
+    // Inline: the word search asks it at nearly every character around a numeral.
+    uint8_t lengths(char32_t first, char32_t second) const {
+        if (slots.empty()) return 0;
+        const uint64_t wanted = key(first, second);
+        for (size_t at = WordIndex::slot(wanted, slots.size()); slots[at] != 0; at = at + 1 == slots.size() ? 0 : at + 1)
+            if (slots[at] >> 8 == wanted) return static_cast<uint8_t>(slots[at] & 0xFF);
+        return 0;
+    }
 
     static uint64_t key(char32_t first, char32_t second) { return (static_cast<uint64_t>(first) << 21) | second; }
 };

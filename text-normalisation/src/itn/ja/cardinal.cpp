@@ -24,6 +24,11 @@ constexpr std::array<std::pair<char32_t, int64_t>, 17> NUMERALS = {{
 }};
 constexpr size_t DIGIT_CHARACTERS = 11;  // the first entries of the table
 constexpr ScalarValues<NUMERALS.size()> VALUES(NUMERALS);
+constexpr auto NUMERAL_SCALARS = [] {
+    std::array<char32_t, NUMERALS.size()> scalars{};
+    for (size_t i = 0; i < NUMERALS.size(); ++i) scalars[i] = NUMERALS[i].first;
+    return scalars;
+}();
 
 // A multiplier group before a large unit: empty means one.
 std::optional<int64_t> multiplier(std::u32string_view group) {
@@ -51,6 +56,8 @@ bool take_unit(std::u32string_view group, size_t& cursor, char32_t unit, int64_t
 std::optional<int64_t> numeral_value(char32_t scalar) { return VALUES.find(scalar); }
 
 bool is_numeral(char32_t scalar) { return numeral_value(scalar).has_value(); }
+
+std::span<const char32_t> numerals() { return NUMERAL_SCALARS; }
 
 bool is_digit_character(char32_t scalar) {
     for (size_t i = 0; i < DIGIT_CHARACTERS; ++i) {

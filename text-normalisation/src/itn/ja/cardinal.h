@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@ namespace veve::itn::ja::cardinal {
 // The value of a numeral character, or nothing for any other character.
 std::optional<int64_t> numeral_value(char32_t scalar);
 bool is_numeral(char32_t scalar);
+// The numerals themselves, each once.
+std::span<const char32_t> numerals();
 // The eleven characters whose role is digit (〇, 零, 一 to 九).
 bool is_digit_character(char32_t scalar);
 

@@ -18,12 +18,19 @@ constexpr std::array<std::pair<char32_t, int64_t>, 35> NUMERALS = {{
     {U'仟', 1000},   {U'万', 10000}, {U'萬', 10000}, {U'亿', 100'000'000}, {U'億', 100'000'000},
 }};
 constexpr ScalarValues<NUMERALS.size()> VALUES(NUMERALS);
+constexpr auto NUMERAL_SCALARS = [] {
+    std::array<char32_t, NUMERALS.size()> scalars{};
+    for (size_t i = 0; i < NUMERALS.size(); ++i) scalars[i] = NUMERALS[i].first;
+    return scalars;
+}();
 
 }  // namespace
 
 std::optional<int64_t> value(char32_t scalar) { return VALUES.find(scalar); }
 
 bool is_numeral(char32_t scalar) { return value(scalar).has_value(); }
+
+std::span<const char32_t> numerals() { return NUMERAL_SCALARS; }
 
 bool is_digit(char32_t scalar) {
     const std::optional<int64_t> v = value(scalar);

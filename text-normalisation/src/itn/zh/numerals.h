@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,8 @@ namespace veve::itn::zh::numerals {
 std::optional<int64_t> value(char32_t scalar);
 
 bool is_numeral(char32_t scalar);
+// The numerals themselves, each once.
+std::span<const char32_t> numerals();
 // One of the twenty-five whose value is 0 to 9.
 bool is_digit(char32_t scalar);
 // 万, 萬, 亿 or 億.
