@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 
 using namespace platform::foundation;
@@ -257,6 +258,46 @@ TEST(Text, Utf8ValidityAndScalars) {
     for (size_t at = 0; at < text.size();) walked.push_back(Text::nextScalar(text, at));
     EXPECT_EQ(walked, Text::scalars(text));
     EXPECT_EQ(walked, (std::u32string{U'a', U'\uFFFD', U'\u00e9', U'\uFFFD', U'\U0001F600'}));
+}
+
+// Well-formed UTF-8 as the Unicode standard tables it (the well-formed byte sequences), byte by byte.
+bool textWellFormedUtf8(std::string_view text) {
+    size_t at = 0;
+    while (at < text.size()) {
+        const auto b = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+        const unsigned lead = b(at);
+        const auto in = [](unsigned v, unsigned low, unsigned high) { return v >= low && v <= high; };
+        size_t length = 0;
+        unsigned low = 0x80, high = 0xBF;
+        if (lead < 0x80) length = 1;
+        else if (in(lead, 0xC2, 0xDF)) length = 2;
+        else if (in(lead, 0xE0, 0xEF)) length = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+        else if (in(lead, 0xF0, 0xF4)) length = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+        else return false;
+        if (length > 1 && !in(b(at + 1), low, high)) return false;
+        for (size_t i = 2; i < length; ++i)
+            if (!in(b(at + i), 0x80, 0xBF)) return false;
+        if (at + length > text.size()) return false;
+        at += length;
+    }
+    return true;
+}
+
+// Texts glued from pieces at every edge of the encoding (overlong and surrogate three-byte
+// forms, cut sequences, stray continuation bytes) among ASCII, kana and ideographs.
+TEST(Text, Utf8ValidityAgreesWithTheStandardOnGeneratedTexts) {
+    static const std::string_view pieces[] = {
+        "a", " ", "\u3042", "\u4E00", "\u96F6", "\uFFFD", "\u00E9", "\U0001F600", "\xE0\xA0\x80", "\xE0\x9F\xBF",
+        "\xED\x9F\xBF", "\xED\xA0\x80", "\xEF\xBF\xBF", "\xE1\x80", "\xE4\xB8", "\xE4", "\x80", "\xBF",
+        "\xC0\x80", "\xC2\x80", "\xF4\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF0\x8F\xBF\xBF", "\xFF", "\xEE\x80\x80",
+    };
+    std::mt19937 random(20261230);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const int count = static_cast<int>(random() % 7);
+        for (int i = 0; i < count; ++i) text += pieces[random() % std::size(pieces)];
+        ASSERT_EQ(Text::isValidUtf8(text), textWellFormedUtf8(text)) << testing::PrintToString(text);
+    }
 }
 
 TEST(Regex, FindsGroupsWithByteOffsets) {
