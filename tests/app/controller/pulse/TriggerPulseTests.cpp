@@ -355,7 +355,9 @@ TEST_P(MicActivityCutOff, GoesOnAtTheNextLaunchOnlyWhileAnotherProgramHoldsTheMi
     speak("Talking to myself before the break.");
     if (c.quit) {
         first.stopRecordingAndProcess(true);
-        ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }));
+        ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }))
+            << first.carriedFragments().size() << " carried, " << first.workInFlight() << " at work\n"
+            << ::testing::PrintToString(lines_.lines());
     }
     controller_.reset();
     if (!c.stillHeld) {
@@ -478,7 +480,9 @@ TEST_P(CallCutOff, GoesOnAtTheNextLaunchOnlyWhileItsAppHoldsTheMicrophone) {
     speak("Yes, loud and clear.", testing::PulseDaemon::speakers, "en+f3");
     if (c.quit) {
         first.stopRecordingAndProcess(true);
-        ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }));
+        ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }))
+            << first.carriedFragments().size() << " carried, " << first.workInFlight() << " at work\n"
+            << ::testing::PrintToString(lines_.lines());
     }
     controller_.reset();
 
@@ -601,7 +605,10 @@ class HandCutOff : public TriggersOnPulse, public ::testing::WithParamInterface<
 // is filed as what it was, never named after that call nor joined to it.
 TEST_P(HandCutOff, GoesOnAtTheNextLaunchUnlessACallBeganMeanwhile) {
     const auto& c = GetParam();
-    auto& first = arm();
+    // The stand-in meeting app runs once its call joins, as a meeting app does on a machine in a
+    // call: its use of the microphone is the call detector's, and once the recording is carried
+    // that use starts nothing of its own.
+    auto& first = arm(c.tookInACall ? std::optional<std::string>("Zoom") : std::nullopt);
     ASSERT_TRUE(start());
     const Uuid id = *first.currentRecordID();
     const std::string title = row(id).title;
@@ -616,7 +623,9 @@ TEST_P(HandCutOff, GoesOnAtTheNextLaunchUnlessACallBeganMeanwhile) {
     }
     if (c.quit) {
         first.stopRecordingAndProcess(true);
-        ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }));
+        ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }))
+            << first.carriedFragments().size() << " carried, " << first.workInFlight() << " at work\n"
+            << ::testing::PrintToString(lines_.lines());
     }
     controller_.reset();
     std::shared_ptr<platform::foundation::ChildProcess> holder;
