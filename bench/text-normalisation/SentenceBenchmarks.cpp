@@ -40,6 +40,19 @@ size_t lower_case_and_split(const std::string& sentence, icu::BreakIterator& wor
 
 }  // namespace
 
+std::optional<double> icu_lower_case_and_split_seconds(const std::vector<std::string>& sentences, int rounds) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::BreakIterator> words(icu::BreakIterator::createWordInstance(icu::Locale::getEnglish(), status));
+    if (U_FAILURE(status)) return std::nullopt;
+    std::vector<std::string> pieces;
+    return best_seconds(rounds, [&] {
+        for (const auto& sentence : sentences) {
+            lower_case_and_split(sentence, *words, pieces);
+            benchmark::DoNotOptimize(pieces.data());
+        }
+    });
+}
+
 void register_sentence_benchmarks(const SentenceBenchmarks& b) {
     auto timings = std::make_shared<Timings>();
 

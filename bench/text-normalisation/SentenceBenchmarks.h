@@ -5,6 +5,7 @@
 // on exactly the spans the search asks, ICU's lower-casing and word splitting of the same
 // sentences, and the ratios (the goal: the search at most 1.3 times the chain).
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,10 @@ struct SentenceBenchmarks {
 // Registers <name>_FirstUseMemory, <name>_Search, <name>_BareSpanChain,
 // <name>_IcuLowerCaseAndSplit and <name>_Ratio, in that order. Each timing is the best of several rounds over the whole corpus.
 void register_sentence_benchmarks(const SentenceBenchmarks& benchmarks);
+
+// The best of `rounds` timings (the thread's processor time) of ICU lower-casing the sentences
+// and cutting them into words, the least a pass over their words has to do; none when ICU has no
+// word-break iterator.
+std::optional<double> icu_lower_case_and_split_seconds(const std::vector<std::string>& sentences, int rounds);
 
 }  // namespace veve::bench

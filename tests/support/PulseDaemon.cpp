@@ -120,17 +120,31 @@ int PulseDaemon::sourceOutputCount() const {
     return count;
 }
 
+int PulseDaemon::streamsOf(const std::string& binary) const {
+    // The streams' properties, one per line ("application.process.binary = \"zoom\"").
+    std::istringstream lines(pactlOutput("list source-outputs"));
+    const std::string wanted = "application.process.binary = \"" + binary + "\"";
+    int count = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(wanted) != std::string::npos) ++count;
+    return count;
+}
+
 std::shared_ptr<ChildProcess> PulseDaemon::holdStream(const std::string& binary, const std::string& source) const {
-    return launchHolding({"/usr/bin/parec", "-d", source, "--raw", "/dev/null"}, "application.process.binary=" + binary);
+    return launchHolding({"/usr/bin/parec", "-d", source, "--raw", "/dev/null"}, "application.process.binary=" + binary,
+                         binary);
 }
 
 std::shared_ptr<ChildProcess> PulseDaemon::holdStreamRunning(std::vector<std::string> command) const {
-    return launchHolding(std::move(command), "");
+    return launchHolding(std::move(command), "", std::nullopt);
 }
 
-std::shared_ptr<ChildProcess> PulseDaemon::launchHolding(std::vector<std::string> command,
-                                                         const std::string& properties) const {
-    const int before = sourceOutputCount();
+std::shared_ptr<ChildProcess> PulseDaemon::launchHolding(std::vector<std::string> command, const std::string& properties,
+                                                         const std::optional<std::string>& binary) const {
+    // A named program's own streams are counted, so that others closing meanwhile (a capture
+    // stopping) do not hide the new one.
+    const auto count = [&] { return binary ? streamsOf(*binary) : sourceOutputCount(); };
+    const int before = count();
     auto environment = platform::foundation::Environment::process().all();
     environment["PULSE_SERVER"] = server();
     if (!properties.empty()) environment["PULSE_PROP"] = properties;
@@ -140,7 +154,7 @@ std::shared_ptr<ChildProcess> PulseDaemon::launchHolding(std::vector<std::string
     launch.environment = environment;
     auto child = ChildProcess::launch(launch, [](ChildProcess::Outcome) {});
     held_.push_back(child);
-    if (!waitFor([&] { return sourceOutputCount() > before; }))
+    if (!waitFor([&] { return count() > before; }))
         throw std::runtime_error(command.front() + " did not open a record stream");
     return child;
 }

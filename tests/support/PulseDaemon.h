@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,7 @@ public:
 
     // A record stream held by a child process (parec) that names itself `binary`, until the
     // returned process is terminated (at the latest when the daemon stops). Waits until the
-    // daemon lists the stream.
+    // daemon lists the stream, however many other streams come and go meanwhile.
     std::shared_ptr<platform::foundation::ChildProcess> holdStream(const std::string& binary,
                                                                    const std::string& source = mic) const;
     // The same for a stream that `command` opens (its first word the program, run as given,
@@ -79,8 +80,11 @@ public:
 
 private:
     void stop();
+    // The record streams whose client names itself `binary`.
+    int streamsOf(const std::string& binary) const;
     std::shared_ptr<platform::foundation::ChildProcess> launchHolding(std::vector<std::string> command,
-                                                                      const std::string& properties) const;
+                                                                      const std::string& properties,
+                                                                      const std::optional<std::string>& binary) const;
 
     TempDir runtime_;
     pid_t pid_ = 0;

@@ -30,6 +30,7 @@ struct ChainCase {
     // numerals from the words beside them, before its chain, and takes no answer of the roman
     // class for a span on its own.
     Names unused = {};
+    std::string span = "x";  // the span read, given back where nothing answers
 };
 
 std::ostream& operator<<(std::ostream& out, const ChainCase& c) { return out << c.label; }
@@ -47,11 +48,14 @@ std::vector<ChainCase> chainCases() {
     const auto sentence = [](std::function<std::string(std::string_view, const ParserRegistry&)> op) {
         return [op](const ParserRegistry& r) { return op(SPAN, r); };
     };
-    // A plain word is no count before a measure, no price and no house number.
+    // A plain word is no count before a measure, no price and no house number; and no address
+    // where the text holds no word that every address needs ("dot" does).
     const Names notForAPlainWord{"itn::en::cardinal (count and measure)", "itn::en::money (without currency)",
                                  "itn::en::cardinal (house number)"};
-    const Names sentenceDefault = without(without(ITN_EN_SENTENCE, {"itn::en::cardinal (aviation)"}), notForAPlainWord);
-    const Names sentenceDigits = without(without(ITN_EN_SENTENCE, {"itn::en::cardinal"}), notForAPlainWord);
+    const Names sentenceAddress = without(without(ITN_EN_SENTENCE, {"itn::en::cardinal (aviation)"}), notForAPlainWord);
+    const Names sentenceDefault = without(sentenceAddress, {"itn::en::electronic"});
+    const Names sentenceDigits =
+        without(without(without(ITN_EN_SENTENCE, {"itn::en::cardinal"}), notForAPlainWord), {"itn::en::electronic"});
     return {
         {"normalize", [](auto& r) { return normalize(" x ", r); }, ITN_EN_SPAN},
         {"normalize_inner", [](auto& r) { return normalize_inner("x", true, r); }, ITN_EN_SPAN},
@@ -84,6 +88,8 @@ std::vector<ChainCase> chainCases() {
         {"tn_normalize_lang_hi", [](auto& r) { return tn_normalize_lang_hi("x", r); }, tn_language("tn::hi")},
         {"tn_normalize_lang_ja", [](auto& r) { return tn_normalize_lang_ja("x", r); }, tn_language("tn::ja")},
         {"normalize_sentence", sentence([](auto t, auto& r) { return normalize_sentence(t, r); }), sentenceDefault},
+        {"normalize_sentence, a word of addresses", [](auto& r) { return normalize_sentence("dot", r); },
+         sentenceAddress, {}, "dot"},
         {"normalize_sentence_with_options, digit reading",
          sentence([](auto t, auto& r) { return normalize_sentence_with_options(t, digitReading(), r); }),
          sentenceDigits},
@@ -131,7 +137,7 @@ TEST_P(ChainOrder, TheFirstAnswerWinsAndLaterParsersAreNotAsked) {
         recording.answer(name, "answer of " + name);
         const Names& unused = GetParam().unused;
         const bool taken = std::find(unused.begin(), unused.end(), name) == unused.end();
-        EXPECT_EQ(GetParam().run(recording.parsers), taken ? "answer of " + name : SPAN) << name;
+        EXPECT_EQ(GetParam().run(recording.parsers), taken ? "answer of " + name : GetParam().span) << name;
         EXPECT_EQ(recording.asked(), Names(order.begin(), order.begin() + place + 1)) << name;
     }
 }
@@ -152,7 +158,7 @@ TEST_P(ChainOrder, AnEmptyEntryIsPassedOver) {
 
 TEST_P(ChainOrder, AnEmptyRegistryAnswersNothing) {
     const std::string result = GetParam().run(ParserRegistry{});
-    EXPECT_TRUE(result == SPAN || result == "-") << result;
+    EXPECT_TRUE(result == GetParam().span || result == "-") << result;
 }
 
 // The sentence search asks each class's sentence form in that class's place; the one-span

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace veve {
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "itn::fr::word"},
         LimitCase{"other_code_inverse",
                   [](auto t, size_t l, auto& r) { return normalize_sentence_with_max_span_lang(t, "EN", l, r); },
-                  "itn::en::electronic"},
+                  "itn::en::punctuation"},
         LimitCase{"english_speech",
                   [](auto t, size_t l, auto& r) { return tn_normalize_sentence_with_max_span(t, l, r); },
                   "tn::en::word"},
@@ -193,7 +194,8 @@ TEST(SentenceSearch, TheEnglishNumberClassesAreNotAskedWhereNoNumberStands) {
     normalize_sentence("two and three", recording.parsers);
     const Names every{"two and three", "two and", "two", "and three", "and", "three"};
     EXPECT_EQ(recording.spansAskedOf("itn::en::punctuation"), every);
-    EXPECT_EQ(recording.spansAskedOf("itn::en::electronic"), every);
+    // Nor does any address: the text holds no word that every address needs.
+    EXPECT_TRUE(recording.spansAskedOf("itn::en::electronic").empty());
     // "and" joins no number here, so no span holding it reaches a number class.
     for (const char* number : {"itn::en::money", "itn::en::date", "itn::en::telephone (sentence)",
                                "itn::en::decimal", "itn::en::ordinal", "itn::en::cardinal"})
@@ -203,6 +205,37 @@ TEST(SentenceSearch, TheEnglishNumberClassesAreNotAskedWhereNoNumberStands) {
     recording.clearLog();
     normalize_sentence("one of two", recording.parsers);
     EXPECT_EQ(recording.spansAskedOf("itn::en::cardinal"), (Names{"of two", "of", "two"}));
+}
+
+// Every span text of the words, longest first from each start, each once, as the search asks a
+// class that reads every span.
+Names sentenceSearchAllSpans(const std::vector<std::string>& words) {
+    Names spans;
+    for (size_t begin = 0; begin < words.size(); ++begin) {
+        for (size_t end = words.size(); end > begin; --end) {
+            std::string span = words[begin];
+            for (size_t i = begin + 1; i < end; ++i) span += " " + words[i];
+            if (std::find(spans.begin(), spans.end(), span) == spans.end()) spans.push_back(span);
+        }
+    }
+    return spans;
+}
+
+TEST(SentenceSearch, TheAddressClassIsAskedOnlyOfTextsThatHoldAWordEveryAddressNeeds) {
+    // "dot" or a spoken web prefix in any case, in a word or across the white space of any kind
+    // between the words; or none of them.
+    const std::pair<const char*, bool> cases[] = {
+        {"two and three", false}, {"the doctor has it", false}, {"w w see", false}, {"h t t", false},
+        {"jo dot lee", true},     {"a dotted line", true},      {"go to w w w", true}, {"W\tW  w now", true},
+        {"say h t t p", true},    {"HTTP colon", true},         {"one dOt two", true},
+    };
+    for (const auto& [text, asked] : cases) {
+        RecordingParsers recording;
+        normalize_sentence(text, recording.parsers);
+        const Names spans = recording.spansAskedOf("itn::en::electronic");
+        if (asked) EXPECT_EQ(spans, sentenceSearchAllSpans(testing::words_of(text))) << text;
+        else EXPECT_TRUE(spans.empty()) << text;
+    }
 }
 
 TEST(SentenceSearch, WithDigitReadingOnlyTheAviationReadingIsAsked) {

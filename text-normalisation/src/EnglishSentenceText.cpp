@@ -2,6 +2,7 @@
 
 #include "itn/en/SentenceSpan.h"
 #include "itn/en/cardinal.h"
+#include "itn/en/electronic.h"
 #include "pretokenize.h"
 #include "span_search.h"
 
@@ -29,6 +30,15 @@ EnglishSentenceText::EnglishSentenceText(std::string_view trimmed, const ParserR
         // Read as "one", the article is a number word of the span.
         if (articles[t - 1]) number_tokens[t - 1] = true;
     }
+    // A span is its tokens each after its separator, so the words it holds are those of the
+    // tokens put back together (white space of any kind there is one space).
+    std::string whole;
+    whole.reserve(trimmed.size());
+    for (const Pretoken& token : tokens) {
+        whole += token.separator;
+        whole += token.text;
+    }
+    address_words = itn::en::electronic::may_hold_address(whole);
 }
 
 std::optional<std::string> EnglishSentenceText::respelled(const SpanPlace& place) const {
@@ -50,7 +60,9 @@ chains::SpanContext EnglishSentenceText::context(const SpanPlace& place, bool di
             .unknown_token = refused[place.begin] < place.end,
             .keeping_places = &keeping,
             .number_tokens = &number_tokens,
-            .fixed_words = &fixed_words};
+            .fixed_words = &fixed_words,
+            // A respelled span ("one" for an article) is read as it is asked.
+            .address_words = address_words || next_article[place.begin] < place.end};
 }
 
 }  // namespace veve

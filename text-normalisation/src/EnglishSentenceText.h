@@ -45,6 +45,8 @@ struct EnglishSentenceText {
     // For each token, the first token from there on that is read as "one"
     // (itn::en::SentenceSpan::articles_of_numbers), or the token count.
     std::vector<size_t> next_article;
+    // Whether the text put back together from its tokens holds a word every address needs.
+    bool address_words = false;
 };
 
 }  // namespace veve

@@ -56,8 +56,11 @@ size_t sequence_length(unsigned char lead) {
 bool next_scalar_is_white_space(std::string_view text, size_t& at) { return is_white_space(Text::nextScalar(text, at)); }
 
 std::string trim(std::string_view text) {
-    // Nearly every text the parsers trim is ASCII, whose white space is a byte of its own.
-    if (!ascii::is_ascii(text)) return Text::trimmed(text);
+    // Nearly every text the parsers trim is ASCII, whose white space is a byte of its own; other
+    // well-formed text is trimmed as a view (its ends are seldom white space), and malformed text
+    // as Text::trimmed writes it, each byte that is no scalar as U+FFFD.
+    if (!ascii::is_ascii(text))
+        return Text::isValidUtf8(text) ? std::string(trim_view(text)) : Text::trimmed(text);
     size_t begin = 0, end = text.size();
     while (begin < end && is_ascii_white_space(text[begin])) ++begin;
     while (end > begin && is_ascii_white_space(text[end - 1])) --end;
@@ -71,7 +74,7 @@ std::string_view trim_view(std::string_view text) {
     const auto kept = [&](size_t at) {
         const auto byte = static_cast<unsigned char>(text[at]);
         if (byte < 0x80) return !is_ascii_white_space(text[at]);
-        return byte >= 0xE4 || (byte == 0xE3 && text.substr(at, 3) != "\xE3\x80\x80");
+        return byte >= 0xE4 || (byte == 0xE3 && (text.size() - at < 3 || text[at + 1] != '\x80' || text[at + 2] != '\x80'));
     };
     if (!text.empty() && kept(0)) {
         size_t start = text.size() - 1;
@@ -103,9 +106,23 @@ std::string lowercase(std::string_view text) { return Text::lowercased(text); }
 
 std::vector<std::string> split_white_space(std::string_view text) {
     std::vector<std::string> words;
+    // ASCII, nearly every span the parsers split, is cut byte by byte, its words counted first.
+    if (ascii::is_ascii(text)) {
+        size_t count = 0;
+        for (size_t at = 0; at < text.size(); ++at)
+            count += !is_ascii_white_space(text[at]) && (at == 0 || is_ascii_white_space(text[at - 1]));
+        words.reserve(count);
+        for (size_t at = 0; at < text.size();) {
+            while (at < text.size() && is_ascii_white_space(text[at])) ++at;
+            const size_t start = at;
+            while (at < text.size() && !is_ascii_white_space(text[at])) ++at;
+            if (at > start) words.emplace_back(text.substr(start, at - start));
+        }
+        return words;
+    }
     // Valid UTF-8 is cut by byte offsets: its words are then exactly its bytes between the
     // white space. Other text is decoded, so that each byte that is no scalar reads as U+FFFD.
-    if (ascii::is_ascii(text) || Text::isValidUtf8(text)) {
+    if (Text::isValidUtf8(text)) {
         words.reserve(count_words(text));
         size_t start = text.size();  // where the word being read begins, or the end outside one
         for (size_t at = 0; at < text.size();) {

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the English fixed expressions whose number words count nothing, as a C++ source.
 
-    fixed_expressions.py <output.cpp> <own list> <wordnet folder> <gcide.dict.dz>
+    fixed_expressions.py <output.cpp> <own list> <wordnet folder> <gcide.dict.dz> <dictd folder>
 
 The own list holds one expression a line ("#" starts a comment). From WordNet's index files
 (index.noun, index.verb, index.adj, index.adv) come the multiword entries that hold a number word,
@@ -20,6 +20,18 @@ the same rules as WordNet's, and less the phrases of a field of knowledge (marke
 "(Geom.)", not "(Colloq.)" or "(Fig.)"), those with a number word before a plural noun, which
 count it ("space of three dimensions"), and those of two words one of which is a function word
 ("at one", "in two"), which ordinary counting says too.
+
+From FreeDict's English-to-other-language dictionaries come their English headwords with a number
+word: every one of those made from Wiktionary (English-Finnish, English-Japanese: its idioms,
+proverbs and set phrases, "cast the first stone", "third time's a charm"), less its numerals, and
+those of the one made from Ding (English-German) that carry a label of figurative, proverbial or
+colloquial use, as Ding lists example sentences as headwords too. A headword is read as said: a
+verb's "be" or "to" taken away, cut at a placeholder ("give sb. the third degree"), "one's" and
+"oneself" said as each possessive and reflexive ("stand on your own two feet"). Under the rules of
+WordNet's entries, and less the phrases of two words (a number word and one other is the shape of
+a count: "one more", "number two") but Ding's compounds with a label of use ("two-bit", "two-faced":
+the hyphen makes one word of them), with a decade ("the nineteen forties") or with two number
+words joined by "or", "and", "to" or "by" ("nine to five", "two by four").
 """
 
 import gzip
@@ -42,9 +54,12 @@ COUNTED = {"time", "times", "percent", "dollar", "dollars", "bill", "week", "wee
            "o'clock", "noon"}
 MONTHS = {"january", "february", "march", "april", "may", "june", "july", "august", "september", "october",
           "november", "december"}
-# Entries that count in everyday speech: "a table for one", "in two ways", "zero point five".
+# Entries that count in everyday speech: "a table for one", "in two ways", "zero point five", "we're
+# going for one night", "they have more than one car", a phrasebook's order ("two beers please"),
+# and a date ("on friday the thirteenth").
 COUNTING = {"for one", "in two ways", "one c", "zero point", "zero in", "in one case", "for each one",
-            "to each one", "from each one", "one percent", "two kettle", "great hundred", "long hundred"}
+            "to each one", "from each one", "one percent", "two kettle", "great hundred", "long hundred",
+            "going for one", "have more than one", "two beers please", "friday the thirteenth"}
 REACH = 7
 
 
@@ -111,9 +126,122 @@ def gcide_phrases(path):
     return sorted(set(phrases))
 
 
+# The FreeDict dictionaries whose English headwords are read, and the package of each. Those made
+# from Wiktionary list its idioms, proverbs and set phrases as headwords with their part of speech
+# ("cast the first stone <v>", "third time's a charm <proverb>"); the one made from Ding's
+# German-English dictionary (eng-deu) lists phrases and example sentences alike, and marks its
+# idioms with a label of use ("[fig.]", "[übtr.]", "[Sprw.]", "[coll.]").
+WIKTIONARY = {"freedict-eng-fin": "dict-freedict-eng-fin", "freedict-eng-jpn": "dict-freedict-eng-jpn"}
+DING = {"freedict-eng-deu": "dict-freedict-eng-deu"}
+# Ding's labels of a figurative, proverbial or everyday use (its German side says "übtr.", "Sprw.",
+# "ugs." for the same).
+DING_LABELS = {"fig.", "übtr.", "Sprw.", "prov.", "coll.", "ugs.", "slang", "humor."}
+# Placeholders of a headword, which stand for any words: a phrase is cut there.
+PLACEHOLDERS = {"sb", "sth", "sb's", "sth's", "somebody", "something", "someone", "somebody's", "someone's",
+                "something's", "sb.", "sth."}
+# "one's" and "oneself" of a headword stand for the possessive or reflexive of the speaker's
+# sentence: each is said as every one of these.
+POSSESSIVES = ["my", "your", "his", "her", "our", "their"]
+REFLEXIVES = ["myself", "yourself", "himself", "herself", "ourselves", "themselves"]
+DECADES = {ten[:-1] + "ies" for ten in TENS} | {"tens", "teens"}
+BASE64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
+
+
+def dictd_entries(folder, name, package):
+    """The entries of a dictd dictionary (its .index and .dict.dz files), as text, in the order of
+    its index."""
+    index, data = folder / f"{name}.index", folder / f"{name}.dict.dz"
+    if not index.is_file() or not data.is_file():
+        sys.exit(f"fixed_expressions.py: {data} is missing (Debian's {package}, scripts/packages.txt)")
+
+    def number(text):
+        value = 0
+        for c in text:
+            value = value * 64 + BASE64.index(c)
+        return value
+
+    text = gzip.open(data).read()
+    for line in index.read_text(encoding="utf-8").splitlines():
+        fields = line.split("\t")
+        if len(fields) != 3 or fields[0].startswith("00database"):
+            continue
+        start, length = number(fields[1]), number(fields[2])
+        yield text[start:start + length].decode("utf-8", "replace")
+
+
+def said_forms(headword):
+    """The word lists a headword is said as: lower case, without its closing mark or a verb's "be",
+    cut at a placeholder (the part holding a number word kept), "one's" and "oneself" said as each
+    possessive or reflexive."""
+    text = headword.lower().replace("\u2019", "'").replace("`", "'").strip().rstrip(".!?")
+    words = re.sub(r"[-,;:]", " ", text).split()
+    if words[:1] == ["be"] or words[:1] == ["to"]:
+        words = words[1:]
+    parts, part = [], []
+    for word in words:
+        if word in PLACEHOLDERS:
+            parts.append(part)
+            part = []
+        else:
+            part.append(word)
+    parts.append(part)
+    forms = []
+    for part in parts:
+        if not any(word in NUMBER_WORDS for word in part):
+            continue
+        variants = [part]
+        for placeholder, said in (("one's", POSSESSIVES), ("oneself", REFLEXIVES)):
+            if placeholder in part:
+                variants = [[s if word == placeholder else word for word in v] for v in variants for s in said]
+        forms.extend(variants)
+    return forms
+
+
+def spoken_phrase(words, compound=False):
+    """Whether a dictionary's phrase stays words in speech: three words or more (a number word and
+    one other is the shape of a count, "one more", "number two", "two pair"), or two joined by a
+    hyphen into one word of everyday use (`compound`: "two-bit", "two-faced"), all of them plain
+    words, no decade ("the nineteen forties" is a date), no two number words joined by "or", "and",
+    "to" or "by" (a choice, a range or a size: "one or two people", "nine to five", "two by four"),
+    and the rules of fixed()."""
+    if len(words) < (2 if compound else 3) or not all(re.fullmatch(r"[a-z']+", word) for word in words):
+        return False
+    if any(word in DECADES for word in words):
+        return False
+    if any(a in NUMBER_WORDS and b in ("or", "and", "to", "by") and c in NUMBER_WORDS
+           for a, b, c in zip(words, words[1:], words[2:])):
+        return False
+    return fixed(words)
+
+
+def freedict_phrases(folder):
+    """The phrases with a number word of the FreeDict dictionaries' English headwords: every
+    headword of the Wiktionary ones but a numeral, and the headwords of Ding's with a label of use."""
+    phrases = []
+    for name, package in {**WIKTIONARY, **DING}.items():
+        for entry in dictd_entries(folder, name, package):
+            first = entry.split("\n", 1)[0]
+            headword = re.sub(r"\s*(/.*)?(<[^>]*>)?\s*$", "", first).strip()
+            if not headword:
+                continue
+            if name in WIKTIONARY:
+                part_of_speech = re.findall(r"<([^>]*)>\s*$", first)
+                if part_of_speech and part_of_speech[0] == "numeral":
+                    continue
+            elif not set(re.findall(r"\[([^\]]*)\]", entry)) & DING_LABELS:
+                continue
+            # A compound Ding marks as figurative or colloquial ("two-bit [coll.]") names a kind,
+            # where the same two words of Wiktionary's ("two-legged", "two-seater") count.
+            compound = name in DING and re.fullmatch(r"[A-Za-z']+-[A-Za-z']+", headword) is not None
+            for words in said_forms(headword):
+                if spoken_phrase(words, compound):
+                    phrases.append(" ".join(words))
+    return sorted(set(phrases))
+
+
 def main():
     output, own, wordnet = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
-    gcide = pathlib.Path(sys.argv[4])
+    gcide, freedict = pathlib.Path(sys.argv[4]), pathlib.Path(sys.argv[5])
     if not gcide.is_file():
         sys.exit(f"fixed_expressions.py: {gcide} is missing (Debian's dict-gcide, scripts/packages.txt)")
     expressions = []
@@ -144,6 +272,7 @@ def main():
             if all(word.isascii() for word in words) and fixed(words):
                 expressions.append(" ".join(words))
     expressions.extend(gcide_phrases(gcide))
+    expressions.extend(freedict_phrases(freedict))
     seen = set()
     unique = [e for e in expressions if not (e in seen or seen.add(e))]
     body = "\n".join(f'    "{e}",' for e in unique)

@@ -39,11 +39,17 @@ first numerals holds a counter longer than the rest of the word, the numerals co
 numerals follow (jieba's series of time words counted through with a digit: 星期三十点 is 星期三
 10点); the numerals at the end of any other word run on into the numerals after it (他说一千七百 is
 他说1,700).
+
+The tables are written as constant data with their indexes, so that a program looks a word up at
+once and builds nothing when it starts: each list sorted, an open-addressing index of it (the
+slots of itn/WordIndex.h), and the first two characters of the words with the lengths of the words
+they begin, and the last two with the lengths of those they end (itn/PairIndex.h).
 """
 
 import collections
 import pathlib
 import sys
+import unicodedata
 
 JA_NUMERALS = set("〇零一二三四五六七八九十百千万億兆")
 ZH_NUMERALS = set("〇零一壹二两兩贰貳三叁參四肆五伍六陆陸七柒八捌九玖十拾百佰千仟万萬亿億")
@@ -226,11 +232,84 @@ def check_own(path, numerals, language):
     return words
 
 
-def cpp_table(name, words):
-    body = "\n".join(f'    "{w}",' for w in sorted(words))
+MASK64 = (1 << 64) - 1
+
+
+# The indexes as itn/WordIndex.h and itn/PairIndex.h read them: the same hashes, the same slots.
+def word_hash(word):
+    """FNV-1a, 64 bits, over the word's UTF-8 bytes."""
+    h = 0xCBF29CE484222325
+    for byte in word.encode("utf-8"):
+        h = ((h ^ byte) * 0x100000001B3) & MASK64
+    return h
+
+
+def pair_key(first, second):
+    return (ord(first) << 21) | ord(second)
+
+
+def pair_hash(key):
+    return key
+
+
+def slot_of(h, size):
+    mixed = ((h ^ (h >> 32)) * 0x9E3779B97F4A7C15) & MASK64
+    return ((mixed >> 32) * size) >> 32
+
+
+def open_slots(hashes, size):
+    """Each entry's slot: its hash's, or the next free one after it (wrapping around)."""
+    taken = [None] * size
+    for entry, h in hashes:
+        slot = slot_of(h, size)
+        while taken[slot] is not None:
+            slot = (slot + 1) % size
+        taken[slot] = entry
+    return taken
+
+
+def index_size(count):
+    # At most half full, so that a look for a word that is not there soon meets a free slot.
+    return count * 2 + 1
+
+
+def cpp_words(name, words):
+    words = sorted(words)
+    body = "\n".join(f'    "{w}",' for w in words)
+    slots = open_slots([(i + 1, word_hash(w)) for i, w in enumerate(words)], index_size(len(words)))
+    numbers = ",".join(str(s or 0) for s in slots)
     return f"""constexpr std::array<std::string_view, {len(words)}> {name}{{{{
 {body}
 }}}};
+constexpr std::array<uint32_t, {len(slots)}> {name}_SLOTS{{{{{numbers}}}}};
+"""
+
+
+def cpp_pairs(name, words, at_end):
+    """The first two characters of the words (or the last two), each with the lengths of the words
+    they begin (or end; bit n - 2 for n characters), packed as key << 8 | lengths."""
+    lengths = collections.defaultdict(int)
+    for w in words:
+        key = pair_key(w[-2], w[-1]) if at_end else pair_key(w[0], w[1])
+        lengths[key] |= 1 << (len(w) - 2)
+    slots = open_slots([((key << 8) | bits, pair_hash(key)) for key, bits in sorted(lengths.items())],
+                       index_size(len(lengths)))
+    numbers = ",".join(str(s or 0) for s in slots)
+    return f"constexpr std::array<uint64_t, {len(slots)}> {name}{{{{{numbers}}}}};\n"
+
+
+def cpp_tables(prefix, counters):
+    for counter in counters:
+        if any(unicodedata.category(c) in ("Mn", "Me", "Cf") for c in counter):
+            sys.exit(f"numeral_words.py: the counter \"{counter}\" holds a mark that joins its neighbour")
+    return f"""constexpr NumeralTables {prefix}{{
+    .words = {{{prefix}_WORDS, {prefix}_WORDS_SLOTS}},
+    .counters = {{{prefix}_COUNTERS, {prefix}_COUNTERS_SLOTS}},
+    .closed = {{{prefix}_CLOSED, {prefix}_CLOSED_SLOTS}},
+    .starts = {{{prefix}_STARTS}},
+    .ends = {{{prefix}_ENDS}},
+    .longest_counter = {max(len(c) for c in counters)},
+}};
 """
 
 
@@ -247,16 +326,23 @@ def main():
 #include "itn/numeral_words.h"
 
 #include <array>
+#include <cstdint>
 
 namespace veve::itn::numeral_words {{
 namespace {{
 
-{cpp_table("JAPANESE_WORDS", ja_words)}
-{cpp_table("JAPANESE_COUNTERS", ja_counters)}
-{cpp_table("JAPANESE_CLOSED", ja_closed & ja_words)}
-{cpp_table("CHINESE_WORDS", zh_words)}
-{cpp_table("CHINESE_COUNTERS", zh_counters)}
-{cpp_table("CHINESE_CLOSED", zh_closed & zh_words)}
+{cpp_words("JAPANESE_WORDS", ja_words)}
+{cpp_words("JAPANESE_COUNTERS", ja_counters)}
+{cpp_words("JAPANESE_CLOSED", ja_closed & ja_words)}
+{cpp_pairs("JAPANESE_STARTS", ja_words, False)}
+{cpp_pairs("JAPANESE_ENDS", ja_words, True)}
+{cpp_words("CHINESE_WORDS", zh_words)}
+{cpp_words("CHINESE_COUNTERS", zh_counters)}
+{cpp_words("CHINESE_CLOSED", zh_closed & zh_words)}
+{cpp_pairs("CHINESE_STARTS", zh_words, False)}
+{cpp_pairs("CHINESE_ENDS", zh_words, True)}
+{cpp_tables("JAPANESE", ja_counters)}
+{cpp_tables("CHINESE", zh_counters)}
 }}  // namespace
 
 std::span<const std::string_view> japanese_words() {{ return JAPANESE_WORDS; }}
@@ -265,6 +351,8 @@ std::span<const std::string_view> japanese_closed() {{ return JAPANESE_CLOSED; }
 std::span<const std::string_view> chinese_words() {{ return CHINESE_WORDS; }}
 std::span<const std::string_view> chinese_counters() {{ return CHINESE_COUNTERS; }}
 std::span<const std::string_view> chinese_closed() {{ return CHINESE_CLOSED; }}
+const NumeralTables& japanese_tables() {{ return JAPANESE; }}
+const NumeralTables& chinese_tables() {{ return CHINESE; }}
 
 }}  // namespace veve::itn::numeral_words
 """

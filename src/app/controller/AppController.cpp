@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <utility>
 
 #include "app/controller/SpeakerSeparation.h"
@@ -31,11 +33,28 @@ AppController& AppController::shared() {
     return *controller;
 }
 
+std::optional<std::chrono::duration<double>> AppController::detectorInterval(const platform::foundation::Environment& env) {
+    const auto value = env.nonEmpty("MIRELO_DETECTOR_INTERVAL");
+    if (!value) return std::nullopt;
+    // Read whole and in the C locale whatever the user's, so that "0.05" means the same in a
+    // locale that writes a decimal comma.
+    double seconds = 0;
+    const char* end = value->data() + value->size();
+    const auto [at, error] = std::from_chars(value->data(), end, seconds);
+    if (error != std::errc() || at != end || !(seconds >= shortestDetectorInterval && seconds <= longestDetectorInterval))
+        return std::nullopt;
+    return std::chrono::duration<double>(seconds);
+}
+
 namespace {
 
 AppController::Options appOptions() {
     AppController::Options options;
     options.notifier = &Notifier::shared();
+    if (const auto interval = AppController::detectorInterval(*options.environment)) {
+        options.callDetectorInterval = *interval;
+        options.micWatcherDebounce = *interval;
+    }
     return options;
 }
 

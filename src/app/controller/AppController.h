@@ -108,6 +108,7 @@ public:
         Clock clock;     // none: the system clock
         LogSink log;     // none: the app log; called from the main thread and from workers
         std::chrono::nanoseconds levelTimerInterval = std::chrono::milliseconds(70);
+        // The app's own controller (shared()) takes detectorInterval() for both when it is set.
         std::chrono::duration<double> callDetectorInterval{2.0};
         std::chrono::duration<double> micWatcherDebounce{1.5};
         // The program whose processes never make the microphone watcher record (this program's
@@ -190,6 +191,13 @@ public:
 
     // The app's controller, made on first use and kept for the process.
     static AppController& shared();
+    // MIRELO_DETECTOR_INTERVAL: how soon the detectors tell what they see, in seconds, for the
+    // call detector's poll and the microphone watcher's debounce (a test of the program has
+    // calls and the microphone's use told at once). A number from the shortest to the longest
+    // below, read whole; anything else leaves the defaults.
+    static std::optional<std::chrono::duration<double>> detectorInterval(const platform::foundation::Environment& env);
+    static constexpr double shortestDetectorInterval = 0.05;
+    static constexpr double longestDetectorInterval = 60;
 
     AppController();
     explicit AppController(Options options, QObject* parent = nullptr);
@@ -267,7 +275,9 @@ public:
     void refreshRecents();
 
     // Recording start: returns at once, the capture starts in a main-thread task. Does
-    // nothing while a capture runs or is on its way. Failures end in lastError and the log.
+    // nothing while a capture runs or is on its way, nor once the program is quitting (whoever
+    // asks: a call, the microphone's use, a restart on another input, a resume, the user).
+    // Failures end in lastError and the log.
     void startRecording(bool isRecovery, bool continuing);
     void startLevelTimer();
     void stopLevelTimer();
@@ -430,8 +440,12 @@ public:
     void startRemoteSessionWatch();
     bool remoteSessionTimerRunning() const { return remoteSessionTimer_ != nullptr; }
     // While quitting with a capture being handed over: calls `completion` once, as soon as no
-    // recorder is held and nothing is processing, after at most 40 checks.
+    // recorder is held and nothing is processing, after at most 40 checks. From this call on
+    // the controller is quitting: it starts no recording any more (startRecording).
     void prepareForRelaunch(std::function<void()> completion);
+    bool quitting() const { return quitting_; }
+    // A carrying stop's piece (a quit's, an input switch's) is still being handed over.
+    bool carryingForward() const { return carriesInFlight_ > 0; }
 
     // Input favourites and the input override.
     using FavoriteInputChoice = mirelo::FavoriteInputChoice;
@@ -799,6 +813,9 @@ private:
     bool lastStopCarried_ = false;
     // Carrying stops whose piece is not held yet, and what waits for them.
     int carriesInFlight_ = 0;
+    // The program is quitting (prepareForRelaunch): what it carried forward waits for the next
+    // start, and no recording begins meanwhile.
+    bool quitting_ = false;
     std::vector<std::function<void()>> whenCarried_;
     // A call detected while a start was still on its way, joined once the capture runs.
     std::optional<std::string> callToJoin_;

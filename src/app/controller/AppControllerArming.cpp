@@ -53,7 +53,8 @@ void AppController::handleMicActivation() {
             return;
     }
     startRecording(false, false);
-    startedByMicActivity_ = true;
+    // Only a start on its way is one the microphone's use began (none begins while quitting).
+    if (startingCapture_) startedByMicActivity_ = true;
 }
 
 void AppController::handleMicDeactivation() {

@@ -214,6 +214,7 @@ void AppController::decideResume(const RelaunchState::Marker& marker, const std:
 }
 
 void AppController::prepareForRelaunch(std::function<void()> completion) {
+    quitting_ = true;
     MainThread::post(this, [this, completion = std::move(completion)]() mutable {
         quitWaitCheck(1, std::move(completion));
     });

@@ -33,6 +33,15 @@ struct AppController::CaptureLaunch {
 };
 
 void AppController::startRecording(bool isRecovery, bool continuing) {
+    // Once the program is quitting nothing new is recorded, whatever asks (a call or the
+    // microphone's use told late, another app's call, the next piece of an input switch, the
+    // user): a start would file the pieces just carried forward apart from their meeting and
+    // leave a capture running that the quit does not carry.
+    if (quitting_) {
+        log("relaunch: quitting \u2014 no recording is started now");
+        recordingIsCall_ = false;
+        return;
+    }
     // A second start while one is on its way changes nothing: the resumption of a carried
     // meeting keeps its pieces when a call detected meanwhile asks for a start as well.
     if (recorder_ || startingCapture_) return;

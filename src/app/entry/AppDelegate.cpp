@@ -98,7 +98,9 @@ void AppDelegate::requestQuit() {
         return;
     }
     waitingForStart_ = false;
-    if (!controller_ || !controller_->recorder()) {
+    // Between two pieces of an input switch the recording is live too: the piece being handed
+    // over is waited for as a recorder's would be.
+    if (!controller_ || quitting_ || (!controller_->recorder() && !controller_->carryingForward())) {
         // Which way the run ends is in the log, so that a quit can be judged by what it did.
         Log::write(quitting_ ? "app: quit asked again during the quit wait — ending now"
                              : "app: quit with no recording live — ending now");

@@ -21,12 +21,12 @@ class InstanceLock;
 // SIGTERM handling; then the end of the run.
 //
 // A quit request (the popover's Quit, Qt's own quit, the install offer or an update's
-// relaunch) or a SIGTERM ends the run at once while no capture runs or starts (one that is
-// starting is waited for first). With one, it logs
+// relaunch) or a SIGTERM ends the run at once while no capture runs, starts or is being handed
+// over between two pieces (one that is starting is waited for first). With one, it logs
 // "relaunch: quitting with a recording live — carrying it forward", stops the capture as a
 // carried piece (the next launch resumes the meeting) and ends once the controller's quit
-// wait is over, about 2 s later; the status icon keeps refreshing meanwhile. A request that
-// comes during the wait finds no capture and ends the run at once. Each way of ending writes its
+// wait is over, about 2 s later; the status icon keeps refreshing meanwhile, and no recording
+// starts. A request that comes during the wait ends the run at once. Each way of ending writes its
 // own log line ("app: quit with no recording live — ending now", "app: the quit wait is over —
 // ending now", "app: quit asked again during the quit wait — ending now"). Closing windows
 // never ends it. Everything runs on the main thread.

@@ -13,6 +13,8 @@ struct MireloBus {
     static constexpr const char* sessionMissingError = "org.mirelo.Mirelo.Error.SessionMissing";
     // A session verb while routing.json cannot be read; the message says so.
     static constexpr const char* routingUnreadableError = "org.mirelo.Mirelo.Error.RoutingUnreadable";
+    // A Start Session while the app is quitting: not carried out; the message says so.
+    static constexpr const char* quittingError = "org.mirelo.Mirelo.Error.Quitting";
     // A request that reached the app after its caller had stopped waiting: not carried out.
     static constexpr const char* expiredError = "org.mirelo.Mirelo.Error.Expired";
 };

@@ -11,4 +11,9 @@ SessionIntentError SessionIntentError::routingUnreadable(const std::string& reas
                               "routing.json could not be read (" + reason + "), so its sessions are not known: " + path);
 }
 
+SessionIntentError SessionIntentError::quitting() {
+    return SessionIntentError(Kind::quitting,
+                              "Mirelo is quitting, so the session was not started: start it again once Mirelo runs.");
+}
+
 }  // namespace mirelo

@@ -14,6 +14,9 @@ public:
         sessionMissing,
         // routing.json is there but cannot be read, so no profile of it is known.
         routingUnreadable,
+        // The program is quitting: it starts nothing, so the meeting it carries forward stays
+        // one with what follows its next start.
+        quitting,
     };
 
     // "There is no session "<id>" in routing.json.": the id may never have been there, so the
@@ -21,6 +24,8 @@ public:
     static SessionIntentError sessionMissing(const std::string& profileID);
     // "routing.json could not be read (<reason>), so its sessions are not known: <path>"
     static SessionIntentError routingUnreadable(const std::string& reason, const std::string& path);
+    // "Mirelo is quitting, so the session was not started: start it again once Mirelo runs."
+    static SessionIntentError quitting();
 
     Kind kind() const { return kind_; }
 

@@ -109,7 +109,8 @@ int SessionVerbRunner::run(const SessionVerb& verb, const Options& options) {
         return 0;
     }
     if (reply.type() == QDBusMessage::ErrorMessage && (reply.errorName() == MireloBus::sessionMissingError ||
-                                                       reply.errorName() == MireloBus::routingUnreadableError)) {
+                                                       reply.errorName() == MireloBus::routingUnreadableError ||
+                                                       reply.errorName() == MireloBus::quittingError)) {
         *options.err << reply.errorMessage().toStdString() << '\n';
         return 1;
     }

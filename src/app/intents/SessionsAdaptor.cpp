@@ -89,8 +89,9 @@ void SessionsAdaptor::startSession(const QString& id, const QString& label, bool
                 const std::string dialog = intent.perform(controller_);
                 connection.send(message.createReply(QString::fromStdString(dialog)));
             } catch (const SessionIntentError& error) {
-                connection.send(
-                    message.createErrorReply(MireloBus::sessionMissingError, QString::fromStdString(error.what())));
+                const char* name = error.kind() == SessionIntentError::Kind::quitting ? MireloBus::quittingError
+                                                                                      : MireloBus::sessionMissingError;
+                connection.send(message.createErrorReply(name, QString::fromStdString(error.what())));
             }
         });
     }).detach();

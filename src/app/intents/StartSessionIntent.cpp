@@ -6,6 +6,9 @@
 namespace mirelo {
 
 std::string StartSessionIntent::perform(AppController& controller) const {
+    // A session started now would be told it records while nothing does, and would take the
+    // meeting being carried forward from the one it belongs to.
+    if (controller.quitting()) throw SessionIntentError::quitting();
     // A running session gives way to the new one: the dialog says so, naming it as it was
     // started (its label, else its profile's name).
     std::optional<std::string> replaced;

@@ -20,8 +20,8 @@ struct StartSessionIntent {
     // when a recording was asked for, " Recording." or, while a capture already runs or is on
     // its way, " Already recording."; a session that was running and ended for this one comes
     // first, "Ended <its label, else its profile's name>. ". Throws
-    // SessionIntentError::sessionMissing when routing.json does not hold the profile; nothing
-    // starts or ends then.
+    // SessionIntentError::sessionMissing when routing.json does not hold the profile, and
+    // SessionIntentError::quitting once the program is quitting; nothing starts or ends then.
     std::string perform(AppController& controller) const;
 };
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <stdexcept>
 
 #include "app/controller/AppController.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FixedEnvironment.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/Text.h"
 #include "support/ScopedEnv.h"
@@ -107,6 +110,35 @@ TEST(State, EqualWhenTheCaseAndTheStartAreEqual) {
     EXPECT_NE(AppController::State::idle(), AppController::State::armed());
     EXPECT_EQ(AppController::State::processing(), AppController::State::processing());
     EXPECT_NE(AppController::State::recording(since), AppController::State::processing());
+}
+
+// The detectors' interval is taken only as a number of seconds within its bounds, read whole:
+// anything else (unset, empty, words, units, a decimal comma, out of bounds) keeps the defaults.
+TEST(DetectorInterval, IsANumberOfSecondsWithinItsBoundsOrNothing) {
+    const auto read = [](const std::optional<std::string>& value) {
+        platform::foundation::FixedEnvironment env;
+        if (value) env.set("MIRELO_DETECTOR_INTERVAL", *value);
+        return AppController::detectorInterval(env);
+    };
+    for (const char* refused : {"", "0", "-1", "0.01", "61", "1e9", "inf", "nan", "ten", "2s", " 2", "2 ", "0,5", "+2"})
+        EXPECT_FALSE(read(std::string(refused))) << "'" << refused << "'";
+    EXPECT_FALSE(read(std::nullopt));
+    std::mt19937 random(139);
+    for (int i = 0; i < 400; ++i) {
+        const double drawn = std::uniform_real_distribution<double>(-10, 80)(random);
+        char text[32];
+        std::snprintf(text, sizeof text, i % 2 ? "%.4f" : "%.3e", drawn);
+        const double seconds = std::stod(text);
+        const auto interval = read(std::string(text));
+        if (seconds >= AppController::shortestDetectorInterval && seconds <= AppController::longestDetectorInterval) {
+            ASSERT_TRUE(interval) << text;
+            EXPECT_DOUBLE_EQ(interval->count(), seconds) << text;
+        } else {
+            EXPECT_FALSE(interval) << text;
+        }
+        EXPECT_FALSE(read(std::string(text) + "s")) << text;
+        EXPECT_FALSE(read("x" + std::string(text))) << text;
+    }
 }
 
 }  // namespace

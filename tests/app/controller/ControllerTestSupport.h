@@ -139,6 +139,7 @@ inline AppController::Options testOptions(const std::filesystem::path& dir, LogL
     options.levelTimerInterval = std::chrono::milliseconds(20);
     options.callDetectorInterval = std::chrono::duration<double>(0.05);
     options.micWatcherDebounce = std::chrono::duration<double>(0.05);
+    options.quitWaitStep = std::chrono::milliseconds(5);
     // The streams the tests' stand-in programs hold are children of the test: the program whose
     // processes are the app's own is the app's, not the test's.
     options.ownProgram = std::filesystem::path(MIRELO_BINARY_DIR) / "mirelo";

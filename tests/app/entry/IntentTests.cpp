@@ -4,6 +4,8 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 
+#include <atomic>
+#include <sstream>
 #include <thread>
 
 #include <filesystem>
@@ -16,6 +18,8 @@
 #include "app/intents/RequestDeadline.h"
 #include "app/intents/SessionIntentError.h"
 #include "app/intents/SessionProfileQuery.h"
+#include "app/intents/SessionVerb.h"
+#include "app/intents/SessionVerbRunner.h"
 #include "app/intents/SessionsAdaptor.h"
 #include "app/intents/StartSessionIntent.h"
 #include "core/config/ConfigStoreError.h"
@@ -252,6 +256,45 @@ TEST_F(SessionsFixture, ARequestTakenUpAfterItsCallerGaveUpIsNotCarriedOut) {
     app.unregisterService(MireloBus::service);
     QDBusConnection::disconnectFromBus(QStringLiteral("intents-caller"));
     QDBusConnection::disconnectFromBus(QStringLiteral("intents-app"));
+}
+
+// Once the program is quitting a session verb starts nothing, with a recording or without: the
+// verb says why and fails, so the meeting being carried forward stays one with what follows.
+TEST_F(SessionsFixture, NoSessionStartsWhileTheProgramQuits) {
+    PrivateBus bus;
+    const ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    auto app = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), QStringLiteral("quitting-app"));
+    QObject host;
+    SessionsAdaptor::registerTypes();
+    new SessionsAdaptor(&host, controller(), app, env);
+    ASSERT_TRUE(app.registerObject(MireloBus::path, &host, QDBusConnection::ExportAdaptors));
+    ASSERT_TRUE(app.registerService(MireloBus::service));
+    auto over = std::make_shared<bool>(false);
+    controller().prepareForRelaunch([over] { *over = true; });
+    ASSERT_TRUE(waitFor([&] { return *over; }));
+
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"start-session", "standup"}, {"start-session", "retro", "--label", "Late", "--no-record"}}) {
+        SCOPED_TRACE(words.back());
+        std::ostringstream out, err;
+        SessionVerbRunner::Options options;
+        options.out = &out;
+        options.err = &err;
+        options.executable = "/bin/false";  // never started: the app owns the name
+        // The verb blocks on its call while the app answers on this thread.
+        std::atomic<int> status{-1};
+        std::thread verb([&] { status = SessionVerbRunner::run(SessionVerb::parse(words), options); });
+        EXPECT_TRUE(waitFor([&] { return status != -1; }));
+        verb.join();
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str(), "Mirelo is quitting, so the session was not started: start it again once Mirelo runs.\n");
+        EXPECT_FALSE(controller().sessions().active());
+        EXPECT_FALSE(controller().recorder());
+        EXPECT_FALSE(controller().startingCapture());
+    }
+    app.unregisterService(MireloBus::service);
+    QDBusConnection::disconnectFromBus(QStringLiteral("quitting-app"));
 }
 
 }  // namespace

@@ -24,8 +24,24 @@ constexpr char STAND_IN_LEAD = '\xF3';
 constexpr char32_t ORDINAL_PREFIX = U'\u7B2C';  // 第
 constexpr char32_t FRACTION_PART = U'\u5206';   // 分
 constexpr char32_t FRACTION_OF = U'\u4E4B';     // 之
+// The characters of the longest text whose room a thread keeps for the next one.
+constexpr size_t KEPT_ROOM = 4096;
 
-uint64_t pair_key(char32_t first, char32_t second) { return (static_cast<uint64_t>(first) << 21) | second; }
+// The scalar at `at`, `at` moved past it. A lead byte E1 to EC, EE or EF and two continuation
+// bytes are always one scalar (U+1000 to U+CFFF, U+E000 to U+FFFF: the kana and ideographs among
+// them), decoded here; all else as Text::nextScalar reads it.
+char32_t numeralWordsNextScalar(std::string_view text, size_t& at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (((lead >= 0xE1 && lead <= 0xEC) || lead >= 0xEE) && lead <= 0xEF && at + 2 < text.size() &&
+        (byte(at + 1) & 0xC0) == 0x80 && (byte(at + 2) & 0xC0) == 0x80) {
+        const char32_t scalar = (static_cast<char32_t>(lead & 0x0F) << 12) |
+                                (static_cast<char32_t>(byte(at + 1) & 0x3F) << 6) | (byte(at + 2) & 0x3F);
+        at += 3;
+        return scalar;
+    }
+    return Text::nextScalar(text, at);
+}
 
 }  // namespace
 
@@ -40,42 +56,28 @@ struct NumeralWords::Characters {
     }
 };
 
-NumeralWords::NumeralWords(std::span<const std::string_view> words, std::span<const std::string_view> counters,
-                           std::span<const std::string_view> closed, Belongs is_numeral, Reads reads)
-    : words_(words.begin(), words.end()),
-      counters_(counters.begin(), counters.end()),
-      closed_(closed.begin(), closed.end()),
-      is_numeral_(is_numeral),
-      reads_(reads) {
-    for (const std::string_view word : words) {
-        const std::u32string scalars = Text::scalars(word);
-        if (scalars.size() < 2) continue;
-        uint8_t& longest = starts_[pair_key(scalars[0], scalars[1])];
-        longest = std::max(longest, static_cast<uint8_t>(std::min<size_t>(scalars.size(), UINT8_MAX)));
-    }
-    for (const std::string_view counter : counters)
-        longest_counter_ = std::max(longest_counter_, Text::characterCount(counter));
-}
+NumeralWords::NumeralWords(const NumeralTables& tables, Belongs is_numeral, Reads reads)
+    : tables_(tables), is_numeral_(is_numeral), reads_(reads) {}
 
 const NumeralWords& NumeralWords::japanese() {
-    static const NumeralWords words(
-        numeral_words::japanese_words(), numeral_words::japanese_counters(), numeral_words::japanese_closed(),
-        ja::cardinal::is_numeral, [](std::string_view run) { return ja::cardinal::kanji_to_number(run).has_value(); });
+    static const NumeralWords words(numeral_words::japanese_tables(), ja::cardinal::is_numeral, [](std::string_view run) {
+        return ja::cardinal::kanji_to_number(run).has_value();
+    });
     return words;
 }
 
 const NumeralWords& NumeralWords::chinese() {
-    static const NumeralWords words(
-        numeral_words::chinese_words(), numeral_words::chinese_counters(), numeral_words::chinese_closed(),
-        zh::numerals::is_numeral, [](std::string_view run) { return zh::cardinal::zh_to_number(run).has_value(); });
+    static const NumeralWords words(numeral_words::chinese_tables(), zh::numerals::is_numeral, [](std::string_view run) {
+        return zh::cardinal::zh_to_number(run).has_value();
+    });
     return words;
 }
 
 // The characters of the longest counter that begins at `at`, or 0.
 size_t NumeralWords::counter_at(const Characters& text, size_t at) const {
     const size_t count = text.scalars.size();
-    for (size_t length = std::min(longest_counter_, count - at); length > 0; --length)
-        if (counters_.contains(text.slice(at, at + length))) return length;
+    for (size_t length = std::min(tables_.longest_counter, count - at); length > 0; --length)
+        if (tables_.counters.contains(text.slice(at, at + length))) return length;
     return 0;
 }
 
@@ -86,8 +88,8 @@ bool NumeralWords::counting_numeral(const Characters& text, const std::vector<bo
 
 // Whether a counter ends right before character `at` and a numeral that counts stands before it.
 bool NumeralWords::counted_before(const Characters& text, const std::vector<bool>& kept, size_t at) const {
-    for (size_t length = 1; length <= longest_counter_ && length < at; ++length)
-        if (counting_numeral(text, kept, at - length - 1) && counters_.contains(text.slice(at - length, at)))
+    for (size_t length = 1; length <= tables_.longest_counter && length < at; ++length)
+        if (counting_numeral(text, kept, at - length - 1) && tables_.counters.contains(text.slice(at - length, at)))
             return true;
     return false;
 }
@@ -99,9 +101,9 @@ bool NumeralWords::takes(const Characters& text, const std::vector<bool>& kept, 
     // The numeral ending the word counts where a counter follows and the word without it is a
     // word too (唯一 一个), and a counter right after a numeral is that count's (七時 三十四分).
     if (is_numeral_(c[end - 1]) && end < c.size() && counter_at(text, end) > 0 &&
-        words_.contains(text.slice(begin, end - 1)))
+        tables_.words.contains(text.slice(begin, end - 1)))
         return false;
-    if (is_numeral_(c[end - 1]) && end < c.size() && is_numeral_(c[end]) && !closed_.contains(text.slice(begin, end))) {
+    if (is_numeral_(c[end - 1]) && end < c.size() && is_numeral_(c[end]) && !tables_.closed.contains(text.slice(begin, end))) {
         size_t first = end - 1, last = end + 1;
         while (first > begin && is_numeral_(c[first - 1])) --first;
         while (last < c.size() && is_numeral_(c[last])) ++last;
@@ -131,13 +133,26 @@ std::optional<std::string> NumeralWords::hidden(std::string_view text) const {
         numeral = (static_cast<unsigned char>(text[at]) & 0xF0) == 0xE0 &&
                   is_numeral_(numeral_runs::three_byte_scalar(text.substr(at)));
     if (!numeral) return std::nullopt;
-    Characters chars{text, {}, {}};
-    chars.scalars.reserve(text.size());
-    chars.starts.reserve(text.size() + 1);
-    std::vector<size_t> numerals;
+    // The text's characters, its numerals and the numerals of the words taken, in room kept by
+    // the thread from one text to the next; the room of a long text is let go once it is read.
+    thread_local Characters chars;
+    thread_local std::vector<size_t> numerals;
+    thread_local std::vector<bool> kept;
+    struct LetGo {
+        ~LetGo() {
+            if (chars.scalars.capacity() <= KEPT_ROOM) return;
+            chars = Characters{};
+            numerals = {};
+            kept = {};
+        }
+    } let_go;
+    chars.text = text;
+    chars.scalars.clear();
+    chars.starts.clear();
+    numerals.clear();
     for (size_t at = 0; at < text.size();) {
         chars.starts.push_back(at);
-        const char32_t scalar = Text::nextScalar(text, at);
+        const char32_t scalar = numeralWordsNextScalar(text, at);
         if (is_numeral_(scalar)) numerals.push_back(chars.scalars.size());
         chars.scalars.push_back(scalar);
     }
@@ -146,27 +161,39 @@ std::optional<std::string> NumeralWords::hidden(std::string_view text) const {
 
     const std::vector<char32_t>& c = chars.scalars;
     const size_t count = c.size();
-    std::vector<bool> kept(count, false);
+    kept.assign(count, false);
     bool any = false;
     size_t covered = 0;  // no word begins before this character
+    // No word that begins before this character reaches over a numeral not yet looked at: where
+    // no word reaches over a numeral, those that begin up to it end before the next one.
+    size_t fruitless = 0;
     for (const size_t numeral : numerals) {
         if (numeral < covered) continue;
         // The longest word that reaches over the numeral from a place after the words taken.
         size_t best_begin = 0, best_end = 0;
-        for (size_t begin = numeral >= 7 ? std::max(covered, numeral - 7) : covered; begin <= numeral; ++begin) {
+        for (size_t begin = std::max({covered, fruitless, numeral >= 7 ? numeral - 7 : 0}); begin <= numeral; ++begin) {
             if (begin + 1 >= count) break;
-            const auto found = starts_.find(pair_key(c[begin], c[begin + 1]));
-            if (found == starts_.end()) continue;
+            const uint8_t lengths = tables_.starts.lengths(c[begin], c[begin + 1]);
+            if (lengths == 0) continue;
             const size_t shortest = std::max({begin + 2, numeral + 1, begin + (best_end - best_begin) + 1});
-            for (size_t end = std::min<size_t>(begin + found->second, count); end >= shortest; --end) {
-                if (words_.contains(chars.slice(begin, end)) && takes(chars, kept, begin, end)) {
+            // The lengths of the words that start here, longest first (bit n - 2 for n characters).
+            for (int bit = 7; bit >= 0; --bit) {
+                const size_t end = begin + static_cast<size_t>(bit) + 2;
+                if (!(lengths & (1u << bit)) || end > count) continue;
+                if (end < shortest) break;
+                // A word of this length that ends with the two characters before `end`.
+                if (!(tables_.ends.lengths(c[end - 2], c[end - 1]) & (1u << bit))) continue;
+                if (tables_.words.contains(chars.slice(begin, end)) && takes(chars, kept, begin, end)) {
                     best_begin = begin;
                     best_end = end;
                     break;
                 }
             }
         }
-        if (best_end == 0) continue;
+        if (best_end == 0) {
+            fruitless = numeral + 1;
+            continue;
+        }
         for (size_t i = best_begin; i < best_end; ++i) kept[i] = kept[i] || is_numeral_(c[i]);
         any = true;
         covered = best_end;

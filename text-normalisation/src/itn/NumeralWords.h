@@ -1,13 +1,11 @@
 #pragma once
 
+#include "itn/NumeralTables.h"
+
 #include <cstddef>
-#include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace veve::itn {
@@ -34,10 +32,9 @@ public:
     // Whether a run of numerals reads as one number.
     using Reads = bool (*)(std::string_view);
 
-    // The words, counters and closed words as the build writes them (itn/numeral_words.h), and
-    // the language's numerals and its reading of a run of them.
-    NumeralWords(std::span<const std::string_view> words, std::span<const std::string_view> counters,
-                 std::span<const std::string_view> closed, Belongs is_numeral, Reads reads);
+    // The words, counters and closed words as the build lays them out (itn/numeral_words.h),
+    // and the language's numerals and its reading of a run of them.
+    NumeralWords(const NumeralTables& tables, Belongs is_numeral, Reads reads);
 
     static const NumeralWords& japanese();
     static const NumeralWords& chinese();
@@ -58,13 +55,9 @@ private:
     bool counting_numeral(const Characters& text, const std::vector<bool>& kept, size_t at) const;
     bool counted_before(const Characters& text, const std::vector<bool>& kept, size_t at) const;
 
-    std::unordered_set<std::string_view> words_;
-    std::unordered_set<std::string_view> counters_;
-    std::unordered_set<std::string_view> closed_;
-    // The first two characters of every word, with the most characters a word that starts with
-    // them holds: a place where no word starts is passed over without a look into the words.
-    std::unordered_map<uint64_t, uint8_t> starts_;
-    size_t longest_counter_ = 0;
+    // The first two characters of every word tell the lengths of the words that start with them:
+    // a place where no word starts is passed over without a look into the words.
+    const NumeralTables& tables_;
     Belongs is_numeral_;
     Reads reads_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "itn/NumeralTables.h"
+
 #include <span>
 #include <string_view>
 
@@ -19,5 +21,8 @@ std::span<const std::string_view> japanese_closed();
 std::span<const std::string_view> chinese_words();
 std::span<const std::string_view> chinese_counters();
 std::span<const std::string_view> chinese_closed();
+// The same lists with their indexes.
+const NumeralTables& japanese_tables();
+const NumeralTables& chinese_tables();
 
 }  // namespace veve::itn::numeral_words

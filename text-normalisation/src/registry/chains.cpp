@@ -85,7 +85,7 @@ std::array<Link, EN_SENTENCE_LINKS> itn_en_sentence(const ParserRegistry& r) {
         {&en.date, LinkCondition::en_number, KNOWN, {}, LinkCondition::en_no_clock_nor_quantity},
         {&en.year_of_two_groups, LinkCondition::en_number, KNOWN, {}, LinkCondition::en_two_group_year},
         {&en.time_in_sentence, LinkCondition::en_number_time, KNOWN, EN_TIME_KEEPING},
-        {&en.electronic},
+        {&en.electronic, LinkCondition::en_address},
         {&en.telephone_in_sentence, LinkCondition::en_number, KNOWN},
         {&en.version, LinkCondition::en_number, KNOWN},
         {&en.decimal, LinkCondition::en_number_decimal, KNOWN},
@@ -380,6 +380,8 @@ bool holds_other(LinkCondition condition, std::string_view span, const SpanConte
         return number_tokens_only(context, 1).value_or(starts_with_number_word(span, context));
     case LinkCondition::en_count_measure:
         return placed.may_hold_number() && placed.get().is_count_before_measure();
+    case LinkCondition::en_address:
+        return context.address_words;
     case LinkCondition::en_number_time:
         return placed.may_hold_number() && placed.get().means_time();
     case LinkCondition::en_number_decimal:
@@ -399,9 +401,8 @@ bool holds_other(LinkCondition condition, std::string_view span, const SpanConte
     return true;
 }
 
-// Whether a link of known tokens only may be handed the span: it holds no token they cannot
-// read, or one of the link's keeping words.
-bool admits(const Link& link, std::string_view span, const SpanContext& context) {
+// Whether the span holds one of the link's keeping words.
+bool holds_keeping(const Link& link, std::string_view span, const SpanContext& context) {
     const auto keeps = [&](std::string_view words) {
         if (context.keeping_places && context.place && !context.respelled) {
             if (const auto held = context.keeping_places->holds(words, context.place->begin, context.place->end))
@@ -409,8 +410,14 @@ bool admits(const Link& link, std::string_view span, const SpanContext& context)
         }
         return text::contains_ignoring_ascii_case(span, words);
     };
-    return !(link.known_tokens_only && context.unknown_token &&
-             std::none_of(link.keeping.begin(), link.keeping.end(), keeps));
+    return std::any_of(link.keeping.begin(), link.keeping.end(), keeps);
+}
+
+// Whether a link of known tokens only may be handed the span: it holds no token they cannot
+// read, or one of the link's keeping words. Asked of every link at every span: most are told
+// without a call.
+inline bool admits(const Link& link, std::string_view span, const SpanContext& context) {
+    return !link.known_tokens_only || !context.unknown_token || (!link.keeping.empty() && holds_keeping(link, span, context));
 }
 
 // Whether the condition is told by the span's tokens alone, whatever stands around them.

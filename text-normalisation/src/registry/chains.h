@@ -46,6 +46,7 @@ enum class LinkCondition {
     en_code_place,             // a number may stand there and it is a house number or code
                                // (itn::en::SentenceSpan::is_code_number)
     en_count_measure,          // a number may stand there, the span ends in a noun, a plural noun after it
+    en_address,                // the text may hold an address (SpanContext::address_words)
     // And before asking:
     // (These two are told by the span's tokens alone.)
     en_number_words,           // the span is number, scale and digit words only
@@ -115,6 +116,9 @@ struct SpanContext {
     const std::vector<bool>* number_tokens = nullptr;
     // English: itn::en::SentenceSpan::fixed_expression_words of the place's text.
     const std::vector<bool>* fixed_words = nullptr;
+    // English: false where neither the place's text nor the span holds a word that every address
+    // needs (itn::en::electronic::may_hold_address), read once per text.
+    bool address_words = true;
     // German, Spanish and French: for each token of the place's text, the first token from there
     // on that opens a reading of its own (EuropeanInverseParsers::opens), or the token count.
     const std::vector<size_t>* next_opening = nullptr;

@@ -403,10 +403,25 @@ void read(Readings& readings, const Language& language) {
 bool goes_on_after(std::string_view before, std::string_view after, const Language& language) {
     // Only a text ending in a full stop may end in such a row.
     if (!before.ends_with('.')) return false;
+    // Most texts end in a word no such row ends in, told by the two bytes before the full stop.
+    if (before.size() >= 3 && !holds_pair(language.going_on, static_cast<unsigned char>(before[before.size() - 3]),
+                                                         static_cast<unsigned char>(before[before.size() - 2])))
+        return false;
     after = text::trim_view(after);
     // Whether the text ends in `written` (with blanks of any length where it has a space), at a
     // word's start.
     const auto ends_in = [before](std::string_view written, bool capital) {
+        // Its last word is matched byte for byte up to the text's end, so a text that does not
+        // end in it is told at once (from its last byte back), before any length of blanks is
+        // tried.
+        const size_t space = written.rfind(' ');
+        const size_t first = space == NONE ? 0 : space + 1;
+        if (written.size() - first > before.size()) return false;
+        for (size_t w = written.size(), b = before.size(); w > first;) {
+            --w, --b;
+            const char wanted = w == 0 && capital ? static_cast<char>(written[0] - 'a' + 'A') : written[w];
+            if (before[b] != wanted) return false;
+        }
         const size_t shortest = written.size() - static_cast<size_t>(std::count(written.begin(), written.end(), ' '));
         for (size_t length = shortest; length <= std::min(written.size() * 4, before.size()); ++length) {
             const size_t at = before.size() - length;
@@ -416,14 +431,26 @@ bool goes_on_after(std::string_view before, std::string_view after, const Langua
         }
         return false;
     };
-    for (const Abbreviation& row : language.rows) {
+    // The byte before the text's full stop, which a row's own byte before its full stop must be
+    // (but where that is its first letter, which may be a capital, or a blank).
+    const char last = before.size() >= 2 ? before[before.size() - 2] : '\0';
+    for (size_t i = 0; i < language.rows.size(); ++i) {
+        const Abbreviation& row = language.rows[i];
+        const bool spaced = i < language.spaced.size() * 64 ? ((language.spaced[i / 64] >> (i % 64)) & 1u) != 0
+                                                            : row.written.find(' ') != NONE;
+        bool goes_on = goes_on_after_row(row, language.capitalised_nouns);
+        if (goes_on && row.written.size() >= 3 && row.written[row.written.size() - 2] != ' ' &&
+            row.written[row.written.size() - 2] != last)
+            goes_on = false;
+        // A row of one word after whose full stop its sentence may end, or whose end is not the
+        // text's: nothing to look at.
+        if (!goes_on && !spaced) continue;
+        const size_t first_space = spaced ? row.written.find(' ') : NONE;
         for (const bool capital : {false, true}) {
             if (capital && !ascii::is_lower(row.written.front())) continue;
-            const bool goes_on = row.place == Place::before_name || row.place == Place::before_number ||
-                                 row.place == Place::inside || (language.capitalised_nouns && row.place != Place::anywhere);
-            if (goes_on && row.written.back() == '.' && ends_in(row.written, capital)) return true;
+            if (goes_on && ends_in(row.written, capital)) return true;
             // Inside a row of several words: its words so far before, the rest after.
-            for (size_t space = row.written.find(' '); space != std::string_view::npos; space = row.written.find(' ', space + 1)) {
+            for (size_t space = first_space; space != std::string_view::npos; space = row.written.find(' ', space + 1)) {
                 if (row.written[space - 1] != '.') continue;
                 const std::string_view rest = row.written.substr(space + 1);
                 if (ends_in(row.written.substr(0, space), capital) && match(after, 0, rest, false) != NONE) return true;

@@ -48,10 +48,16 @@ void read(Readings& readings, first_readings::Reader date) {
         }
         return false;
     };
+    const auto starts_with_digit = [&](size_t index) {
+        const std::string_view core = readings.core(all[index]);
+        return !core.empty() && ascii::is_digit(core.front());
+    };
     for (size_t i = 0; i < all.size(); ++i) {
         const std::string_view month = readings.core(all[i]);
-        // Most words are no month: a month name is at least three letters and begins with one.
+        // Most words are no month: a month name is at least three letters and begins with one, and
+        // a day stands beside it.
         if (month.size() < 3 || month.size() > 9 || !ascii::is_letter(month.front())) continue;
+        if (!(i + 1 < all.size() && starts_with_digit(i + 1)) && !(i > 0 && starts_with_digit(i - 1))) continue;
         if (!is_english_month(ascii::lower(month))) continue;
         // The month first: "January 5", "January 5, 2024", "January 5th 2024".
         if (i + 1 < all.size() && closes_bare(all[i]) && opens_bare(all[i + 1]) && is_english_day(readings.core(all[i + 1]), true)) {

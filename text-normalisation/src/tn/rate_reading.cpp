@@ -217,7 +217,7 @@ void read_unspaced(Readings& readings, const Language& language) {
 }  // namespace
 
 void read(Readings& readings, const Language& language) {
-    if (!language.unit || language.per.empty()) return;
+    if (!language.unit || language.per.empty() || readings.sentence().find('/') == std::string_view::npos) return;
     if (language.unspaced) read_unspaced(readings, language);
     else read_spaced(readings, language);
 }

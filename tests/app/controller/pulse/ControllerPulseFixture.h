@@ -43,6 +43,18 @@ protected:
         controller_->startRecording(isRecovery, continuing);
         return waitFor([&] { return controller_->recorder() && controller_->state().isRecording(); });
     }
+    // What the program's quit does while a capture runs: the capture stopped as a piece carried
+    // forward, then the quit wait. True once the wait is over and the piece is held.
+    bool quit() {
+        AppController& controller = *controller_;
+        const auto held = controller.carriedFragments().size();
+        controller.stopRecordingAndProcess(true);
+        auto over = std::make_shared<bool>(false);
+        controller.prepareForRelaunch([over] { *over = true; });
+        return waitFor([&] {
+            return *over && controller.carriedFragments().size() == held + 1 && controller.workInFlight() == 0;
+        });
+    }
     // Waits until the system-audio capture runs and delivers buffers.
     bool systemAudioFlows() {
         return waitFor([&] {

@@ -275,8 +275,7 @@ TEST_F(TriggersOnPulse, ARecordingStartedByTheMicrophoneStillEndsWithItAfterARel
     ASSERT_TRUE(recording(false));
     ASSERT_TRUE(controller.relaunch().loadMarker());
     EXPECT_TRUE(controller.relaunch().loadMarker()->startedByMicActivity);
-    controller.stopRecordingAndProcess(true);  // as a quit does
-    ASSERT_TRUE(waitFor([&] { return controller.carriedFragments().size() == 1 && controller.workInFlight() == 0; }));
+    ASSERT_TRUE(quit());
     controller_.reset();
 
     auto& next = arm();
@@ -354,10 +353,7 @@ TEST_P(MicActivityCutOff, GoesOnAtTheNextLaunchOnlyWhileAnotherProgramHoldsTheMi
     const std::string title = row(id).title;
     speak("Talking to myself before the break.");
     if (c.quit) {
-        first.stopRecordingAndProcess(true);
-        ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }))
-            << first.carriedFragments().size() << " carried, " << first.workInFlight() << " at work\n"
-            << ::testing::PrintToString(lines_.lines());
+        ASSERT_TRUE(quit()) << ::testing::PrintToString(lines_.lines());
     }
     controller_.reset();
     if (!c.stillHeld) {
@@ -479,10 +475,7 @@ TEST_P(CallCutOff, GoesOnAtTheNextLaunchOnlyWhileItsAppHoldsTheMicrophone) {
     speak("Hello, can everyone hear me?");
     speak("Yes, loud and clear.", testing::PulseDaemon::speakers, "en+f3");
     if (c.quit) {
-        first.stopRecordingAndProcess(true);
-        ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }))
-            << first.carriedFragments().size() << " carried, " << first.workInFlight() << " at work\n"
-            << ::testing::PrintToString(lines_.lines());
+        ASSERT_TRUE(quit()) << ::testing::PrintToString(lines_.lines());
     }
     controller_.reset();
 
@@ -605,10 +598,7 @@ class HandCutOff : public TriggersOnPulse, public ::testing::WithParamInterface<
 // is filed as what it was, never named after that call nor joined to it.
 TEST_P(HandCutOff, GoesOnAtTheNextLaunchUnlessACallBeganMeanwhile) {
     const auto& c = GetParam();
-    // The stand-in meeting app runs once its call joins, as a meeting app does on a machine in a
-    // call: its use of the microphone is the call detector's, and once the recording is carried
-    // that use starts nothing of its own.
-    auto& first = arm(c.tookInACall ? std::optional<std::string>("Zoom") : std::nullopt);
+    auto& first = arm();
     ASSERT_TRUE(start());
     const Uuid id = *first.currentRecordID();
     const std::string title = row(id).title;
@@ -622,10 +612,7 @@ TEST_P(HandCutOff, GoesOnAtTheNextLaunchUnlessACallBeganMeanwhile) {
         EXPECT_EQ(first.relaunch().loadMarker()->callApp, "Zoom");
     }
     if (c.quit) {
-        first.stopRecordingAndProcess(true);
-        ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }))
-            << first.carriedFragments().size() << " carried, " << first.workInFlight() << " at work\n"
-            << ::testing::PrintToString(lines_.lines());
+        ASSERT_TRUE(quit()) << ::testing::PrintToString(lines_.lines());
     }
     controller_.reset();
     std::shared_ptr<platform::foundation::ChildProcess> holder;
@@ -849,12 +836,11 @@ TEST_F(TriggersOnPulse, ACallThatEndsWhileItsRecordingStartsStopsItOnceItRuns) {
 // each is a recording of its own app. The first was resumed after a quit, so it has a held
 // piece, which stays with it.
 TEST_F(TriggersOnPulse, AnotherAppsCallRightAfterACallIsARecordingOfItsOwn) {
-    auto& first = arm("Zoom");
+    arm("Zoom");
     auto zoom = daemon_.holdStream("zoom");
     ASSERT_TRUE(recording(true));
     speak("The first part of the first call.");
-    first.stopRecordingAndProcess(true);
-    ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }));
+    ASSERT_TRUE(quit());
     controller_.reset();
 
     auto& controller = arm("Zoom");

@@ -172,6 +172,14 @@ bool SentenceSpan::is_pronoun_one(ptrdiff_t at) const {
         const std::string_view word = word_at(from);
         return phrases::is_determiner(word) || word == "a" || word == "an";
     };
+    // "not one word was said", "not one single person", "she is not one to complain": a denial
+    // of any at all, before the noun or adjective of what is denied or a verb's "to" ("not one
+    // dollar", "not one o'clock", "not one but two" count).
+    if (before == "not" && next == "to" && is_content_word(word_at(at + 2))) return true;
+    if (before == "not" && is_content_word(next) && !is_ordinal_word(next)) {
+        const std::array<std::string_view, 3> after{next, word_at(at + 2), word_at(at + 3)};
+        return !phrases::starts_with_time_marker(after) && pronoun();
+    }
     if (is_content_word(before) && determinedBefore(at - 2)) return pronoun();
     if (is_content_word(before) && is_content_word(twoBefore) && determinedBefore(at - 3) && !is_content_word(next))
         return pronoun();

@@ -156,12 +156,13 @@ private:
     // "one" at the position is the pronoun: after a determiner, an ordinal or "last", "next",
     // "other", "another", "only"; after a word that modifies it, with a determiner or "a" before
     // that word ("the blue one", "a big one"), or two such words when no noun follows ("the big
-    // red one"); before "of", "another", "at a time" or "by one", and both of "one by one". Never
-    // where "hundred", a scale word, their ordinals ("thousandth"), "point" or a unit follows
-    // ("the one hundred days", "the top one percent"), nor another number word ("the code one two
-    // three"), nor after a tens word, "hundred", a scale word, "point" or "and" after a scale word
-    // ("twenty one of them"), nor before "or", "and" or "to" and a number word ("either one or
-    // two").
+    // red one"); after "not" before the noun or adjective of what it denies or a verb's "to" ("not
+    // one word", "not one to complain", not "not one but two"); before "of", "another", "at a
+    // time" or "by one", and both of "one by one". Never where "hundred", a scale word, their
+    // ordinals ("thousandth"), "point" or a unit follows ("the one hundred days", "the top one
+    // percent"), nor another number word ("the code one two three"), nor after a tens word,
+    // "hundred", a scale word, "point" or "and" after a scale word ("twenty one of them"), nor
+    // before "or", "and" or "to" and a number word ("either one or two").
     bool is_pronoun_one(ptrdiff_t at) const;
     // Whether the span's word at `at` is a number or ordinal word standing whole in a fixed
     // expression.

@@ -249,12 +249,12 @@ std::optional<std::string> parse_two_group_year(std::string_view text) {
         if (words.size() != 2 || !among(TENS, words[1])) return std::nullopt;
     } else {
         // A group of ten to ninety nine: a teen or tens word, or a tens word and a digit.
-        const std::optional<int64_t> group = words.size() == 2 || words.size() == 3
-                                                 ? number(text::join_words(words, 1, words.size()))
-                                                 : std::nullopt;
+        if (words.size() != 2 && words.size() != 3) return std::nullopt;
         const bool spoken = words.size() == 2 ? (among(TEENS, words[1]) || among(TENS, words[1])) : among(TENS, words[1]);
-        if (!group || !spoken || *group < 10 || *group > 99) return std::nullopt;
-        return std::to_string(*find_value(CENTURIES_FROM_TEN, century) + *group);
+        if (!spoken) return std::nullopt;
+        const int64_t group = number(text::join_words(words, 1, words.size())).value_or(0);
+        if (group < 10 || group > 99) return std::nullopt;
+        return std::to_string(*find_value(CENTURIES_FROM_TEN, century) + group);
     }
     const std::optional<int64_t> year = parse_year_number(text::join_words(words));
     if (!year) return std::nullopt;

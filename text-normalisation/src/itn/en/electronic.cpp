@@ -128,11 +128,14 @@ std::string parse_domain_part_with_case(std::string_view text) {
     return out;
 }
 
+bool may_hold_address(std::string_view text) {
+    return text::contains_ignoring_ascii_case(text, "dot") || text::contains_ignoring_ascii_case(text, "w w w") ||
+           text::contains_ignoring_ascii_case(text, "http") || text::contains_ignoring_ascii_case(text, "h t t p");
+}
+
 std::optional<std::string> parse(std::string_view span) {
-    // Every reading needs "dot" or a web prefix: most spans hold neither.
-    if (!text::contains_ignoring_ascii_case(span, "dot") && !text::contains_ignoring_ascii_case(span, "w w w") &&
-        !text::contains_ignoring_ascii_case(span, "http") && !text::contains_ignoring_ascii_case(span, "h t t p"))
-        return std::nullopt;
+    // Most spans hold neither "dot" nor a web prefix.
+    if (!may_hold_address(span)) return std::nullopt;
     const std::string trimmed = text::trim(span);
     const std::string lower = ascii::lower(trimmed);
 

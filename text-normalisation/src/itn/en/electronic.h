@@ -13,6 +13,10 @@ namespace veve::itn::en::electronic {
 // declined, so that the sentence search finds the address without the words before it.
 std::optional<std::string> parse(std::string_view text);
 
+// Whether the text holds "dot" or a spoken web prefix, in any ASCII case: every reading of
+// `parse` needs one, so a text without any has no address in any of its spans.
+bool may_hold_address(std::string_view text);
+
 // The address part: symbol words and digit words written as characters, words glued together,
 // until a stop word or a word that is no address word; the rest is copied as spoken.
 std::string parse_domain_part_with_case(std::string_view text);

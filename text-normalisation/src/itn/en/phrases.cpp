@@ -34,6 +34,9 @@ constexpr std::string_view FIXED_EXPRESSIONS[] = {
     "one another", "one after another", "one after the other", "one by one", "one at a time", "one way or another",
     "one way or the other", "one or another", "at one point", "at one time", "one and only", "one and the same",
     "all in one", "one on one", "as one", "at one with", "for one thing", "no one",
+    // "one thing is for sure", "he did not say one thing": a thing is no item one counts; "one
+    // last time", "one last look": the last of them, not a count.
+    "one thing", "one thing's", "one last",
 };
 
 constexpr std::string_view DETERMINERS[] = {

@@ -1,6 +1,7 @@
 #include "itn/ja/cardinal.h"
 
 #include "ascii.h"
+#include "itn/ScalarValues.h"
 #include "itn/numeral_runs.h"
 #include "platform/foundation/Text.h"
 
@@ -22,6 +23,7 @@ constexpr std::array<std::pair<char32_t, int64_t>, 17> NUMERALS = {{
     {U'\u767E', 100}, {U'\u5343', 1000}, {U'\u4E07', MAN}, {U'\u5104', OKU}, {U'\u5146', CHOU},
 }};
 constexpr size_t DIGIT_CHARACTERS = 11;  // the first entries of the table
+constexpr ScalarValues<NUMERALS.size()> VALUES(NUMERALS);
 
 // A multiplier group before a large unit: empty means one.
 std::optional<int64_t> multiplier(std::u32string_view group) {
@@ -46,12 +48,7 @@ bool take_unit(std::u32string_view group, size_t& cursor, char32_t unit, int64_t
 
 }  // namespace
 
-std::optional<int64_t> numeral_value(char32_t scalar) {
-    for (const auto& [numeral, value] : NUMERALS) {
-        if (numeral == scalar) return value;
-    }
-    return std::nullopt;
-}
+std::optional<int64_t> numeral_value(char32_t scalar) { return VALUES.find(scalar); }
 
 bool is_numeral(char32_t scalar) { return numeral_value(scalar).has_value(); }
 

@@ -1,18 +1,15 @@
 #include "itn/zh/numerals.h"
 
+#include "itn/ScalarValues.h"
 #include "itn/numeral_runs.h"
 
 #include <array>
+#include <utility>
 
 namespace veve::itn::zh::numerals {
 namespace {
 
-struct Numeral {
-    char32_t scalar;
-    int64_t value;
-};
-
-constexpr std::array<Numeral, 35> NUMERALS = {{
+constexpr std::array<std::pair<char32_t, int64_t>, 35> NUMERALS = {{
     {U'〇', 0},      {U'零', 0},     {U'一', 1},     {U'壹', 1},     {U'二', 2},     {U'两', 2},
     {U'兩', 2},      {U'贰', 2},     {U'貳', 2},     {U'三', 3},     {U'叁', 3},     {U'參', 3},
     {U'四', 4},      {U'肆', 4},     {U'五', 5},     {U'伍', 5},     {U'六', 6},     {U'陆', 6},
@@ -20,15 +17,11 @@ constexpr std::array<Numeral, 35> NUMERALS = {{
     {U'玖', 9},      {U'十', 10},    {U'拾', 10},    {U'百', 100},   {U'佰', 100},   {U'千', 1000},
     {U'仟', 1000},   {U'万', 10000}, {U'萬', 10000}, {U'亿', 100'000'000}, {U'億', 100'000'000},
 }};
+constexpr ScalarValues<NUMERALS.size()> VALUES(NUMERALS);
 
 }  // namespace
 
-std::optional<int64_t> value(char32_t scalar) {
-    for (const Numeral& numeral : NUMERALS) {
-        if (numeral.scalar == scalar) return numeral.value;
-    }
-    return std::nullopt;
-}
+std::optional<int64_t> value(char32_t scalar) { return VALUES.find(scalar); }
 
 bool is_numeral(char32_t scalar) { return value(scalar).has_value(); }
 
