@@ -74,7 +74,7 @@ std::string_view trim_view(std::string_view text) {
     const auto kept = [&](size_t at) {
         const auto byte = static_cast<unsigned char>(text[at]);
         if (byte < 0x80) return !is_ascii_white_space(text[at]);
-        return byte >= 0xE4 || (byte == 0xE3 && text.substr(at, 3) != "\xE3\x80\x80");
+        return byte >= 0xE4 || (byte == 0xE3 && (text.size() - at < 3 || text[at + 1] != '\x80' || text[at + 2] != '\x80'));
     };
     if (!text.empty() && kept(0)) {
         size_t start = text.size() - 1;

@@ -24,6 +24,13 @@ bool isSimpleAscii(std::string_view text) {
     return true;
 }
 
+// Whether the text holds a byte from `first` to `last`.
+bool holdsAsciiBetween(std::string_view text, char first, char last) {
+    for (const char c : text)
+        if (c >= first && c <= last) return true;
+    return false;
+}
+
 // Whether a scalar always stands alone as a character, whatever surrounds it: its grapheme
 // cluster break property is Other or a control (which breaks on both sides; only CR LF joins).
 // Every cluster rule that joins scalars (combining marks, joiners, spacing marks, prepended
@@ -243,6 +250,14 @@ std::string Text::lowercased(std::string_view text) {
 }
 
 std::string Text::uppercased(std::string_view text) {
+    // ASCII letters upper-case to ASCII letters and nothing else in ASCII changes (the special
+    // mappings, ß to SS and the like, are all outside it).
+    if (isSimpleAscii(text)) {
+        std::string upper(text);
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return upper;
+    }
     return toUtf8(toUnicode(text).toUpper(icu::Locale::getRoot()));
 }
 
@@ -318,10 +333,13 @@ bool Text::isCurrencySymbol(char32_t scalar) {
 }
 
 bool Text::isUppercase(std::string_view character) {
+    // ASCII: a capital and no small letter, told without mapping it.
+    if (isSimpleAscii(character)) return holdsAsciiBetween(character, 'A', 'Z') && !holdsAsciiBetween(character, 'a', 'z');
     return uppercased(character) == character && lowercased(character) != character;
 }
 
 bool Text::isLowercase(std::string_view character) {
+    if (isSimpleAscii(character)) return holdsAsciiBetween(character, 'a', 'z') && !holdsAsciiBetween(character, 'A', 'Z');
     return lowercased(character) == character && uppercased(character) != character;
 }
 

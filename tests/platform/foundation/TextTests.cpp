@@ -123,6 +123,27 @@ TEST(Text, TellsTheCaseOfOneCharacter) {
     }
 }
 
+// ASCII text is mapped and its case told without ICU; every text of one or two ASCII bytes gets
+// ICU's answers.
+TEST(Text, TellsAndMapsTheCaseOfAsciiAsIcuDoes) {
+    int disagreements = 0;
+    for (int first = 1; first < 0x80 && disagreements < 10; ++first) {
+        for (int second = 0; second < 0x80 && disagreements < 10; ++second) {
+            std::string text(1, static_cast<char>(first));
+            if (second != 0) text += static_cast<char>(second);
+            const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
+            std::string upper, lower;
+            icu::UnicodeString(unicode).toUpper(icu::Locale::getRoot()).toUTF8String(upper);
+            icu::UnicodeString(unicode).toLower(icu::Locale::getRoot()).toUTF8String(lower);
+            if (Text::uppercased(text) != upper || Text::isUppercase(text) != (upper == text && lower != text) ||
+                Text::isLowercase(text) != (lower == text && upper != text)) {
+                ++disagreements;
+                ADD_FAILURE() << "\"" << text << "\"";
+            }
+        }
+    }
+}
+
 TEST(Text, CanonicalEquivalence) {
     EXPECT_TRUE(Text::canonicallyEquivalent("caf\u00e9", "cafe\u0301"));
     EXPECT_FALSE(Text::canonicallyEquivalent("cafe", "caf\u00e9"));

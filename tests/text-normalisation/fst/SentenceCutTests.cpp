@@ -2,6 +2,11 @@
 // out as its sentences do one by one.
 #include "fst/driver/sentences.h"
 #include "text-normalisation/fst/GrammarPathChecks.h"
+#include "tn/abbreviation_reading.h"
+#include "tn/de/abbreviations.h"
+#include "tn/en/abbreviations.h"
+#include "tn/es/abbreviations.h"
+#include "tn/fr/abbreviations.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +44,63 @@ TEST(SentenceCut, KeepsWhatAClassMayReadAcrossAFullStop) {
     EXPECT_EQ(cut("  a. B  "), (List{"  a.", "B  "}));
     EXPECT_EQ(cut("no end here"), (List{"no end here"}));
     EXPECT_EQ(cut(""), (List{""}));
+}
+
+// Every row a sentence goes on after is found at the end of a text in every way it may stand
+// there: after each mark that begins a word, in lower case and with a capital, its words apart by
+// each blank or together after a full stop; and inside every row of several words, its first
+// words at the text's end and the rest after it. The texts end in words of every kind, so that
+// no row is passed over for the bytes the text ends in.
+TEST(SentenceCut, AnAbbreviationASentenceGoesOnAfterIsFoundWhereverItEndsTheText) {
+    namespace reading = veve::tn::abbreviation_reading;
+    using Language = reading::Language;
+    const std::pair<const char*, const Language*> languages[] = {{"en", &veve::tn::en::abbreviations::ENGLISH},
+                                                                  {"de", &veve::tn::de::abbreviations::GERMAN},
+                                                                  {"es", &veve::tn::es::abbreviations::SPANISH},
+                                                                  {"fr", &veve::tn::fr::abbreviations::FRENCH}};
+    // The row written with each blank between its words (none after a full stop), and with a
+    // capital where it begins with a small letter.
+    const auto forms = [](std::string_view written) {
+        std::vector<std::string> out;
+        for (const std::string_view blank : {" ", "\t", "\u00A0", "\u202F", ""}) {
+            std::string form;
+            bool kept = true;
+            for (size_t i = 0; i < written.size(); ++i) {
+                if (written[i] != ' ') {
+                    form += written[i];
+                    continue;
+                }
+                kept = kept && (!blank.empty() || written[i - 1] == '.');
+                form += blank;
+            }
+            if (!kept) continue;
+            out.push_back(form);
+            if (form.front() >= 'a' && form.front() <= 'z') out.push_back(static_cast<char>(form.front() - 'a' + 'A') + form.substr(1));
+        }
+        return out;
+    };
+    int checked = 0;
+    for (const auto& [lang, language] : languages) {
+        for (const reading::Abbreviation& row : language->rows) {
+            std::vector<std::pair<std::string, std::string>> ends;  // the text's last words, what follows
+            if (reading::goes_on_after_row(row, language->capitalised_nouns))
+                for (const std::string& form : forms(row.written)) ends.emplace_back(form, "next words");
+            for (size_t space = row.written.find(' '); space != std::string_view::npos; space = row.written.find(' ', space + 1))
+                if (row.written[space - 1] == '.')
+                    for (const std::string& form : forms(row.written.substr(0, space)))
+                        ends.emplace_back(form, std::string(row.written.substr(space + 1)) + " more");
+            for (const auto& [end, after] : ends) {
+                for (const std::string_view opening : {" ", "\n", " (", " \"", " '"}) {
+                    for (const std::string_view head : {"", "seen", "x", "1", "B.", "\u00E9t\u00E9"}) {
+                        const std::string before = std::string(head) + std::string(opening) + end;
+                        ++checked;
+                        EXPECT_TRUE(reading::goes_on_after(before, after, *language)) << lang << ": \"" << before << "\" before \"" << after << "\"";
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 10'000);
 }
 
 // A long text through veve_tn_fst reads as its sentences read one at a time, joined by a space.

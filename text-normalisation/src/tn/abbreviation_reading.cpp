@@ -206,7 +206,29 @@ private:
     void add(size_t begin, const Found& found, const Abbreviation& row, std::string_view spoken, std::string_view noun) {
         size_t end = found.end;
         if (row.written.back() == '.' && point_ends_sentence(found.end, row.place)) --end;
+        if (readings_.taken(begin, end)) return;
         readings_.add(begin, end, {Reading::word, std::string(noun), std::string(spoken)});
+        own_.push_back(begin);
+    }
+
+    // Whether [begin, end) is free once the stretches this reader added inside it are dropped (a
+    // title in a street's name, "St" of "123 St Louis Ave", which the address then reads); they
+    // are dropped only when it is.
+    bool free_of_others(size_t begin, size_t end) {
+        std::vector<Stretch> dropped;
+        for (const size_t own : own_) {
+            if (own < begin || own >= end) continue;
+            if (std::optional<Stretch> stretch = readings_.drop(own)) {
+                if (stretch->end <= end) {
+                    dropped.push_back(std::move(*stretch));
+                } else {
+                    readings_.add(stretch->begin, stretch->end, std::move(stretch->piece));
+                }
+            }
+        }
+        if (!readings_.taken(begin, end)) return true;
+        for (Stretch& stretch : dropped) readings_.add(stretch.begin, stretch.end, std::move(stretch.piece));
+        return false;
     }
 
     bool point_ends_sentence(size_t after, Place place) const {
@@ -286,10 +308,14 @@ private:
         const std::string_view before = readings_.core(all_[i - 1]);
         const bool name = is_name(before);
         if (!name && !is_digit_ordinal(before)) return false;
-        // A capitalised word that begins its clause is no sure name ("(By Dr."): a street word
-        // after it only where the sentence goes on after the street in lower case ("Baker St.
-        // again").
-        const bool first_in_clause = i < 2 || readings_.ends_clause(i - 2) || all_[i - 1].core_begin != all_[i - 1].begin;
+        // A function word written with a capital is no name ("(By Dr.", "The St."), nor is a
+        // word right after an opening bracket or quotation mark, where a quoted sentence begins.
+        if (name && (first_readings::is_one_of(readings_.lowered(i - 1), language_.not_names) ||
+                     all_[i - 1].core_begin != all_[i - 1].begin))
+            return false;
+        // A capitalised word that begins its clause is no sure name: a street word after it only
+        // where the sentence goes on after the street in lower case ("Baker St. again").
+        const bool first_in_clause = i < 2 || readings_.ends_clause(i - 2);
         if (name && first_in_clause && !goes_on_in_lower_case(sentence_, all_[found.last].end)) return false;
         const Word& last = all_[found.last];
         const bool alone = found.end == last.end || (found.end + 1 == last.end && sentence_[found.end] == '.');
@@ -356,7 +382,12 @@ private:
                 end = candidate;
             }
         }
-        if (readings_.taken(begin, end)) return false;
+        // A longer stretch that ends in a word's full stop the sentence goes on after in lower
+        // case ("123 S Dr Elm Rd. today") covers it: it is that abbreviation's own.
+        if (end != street_end && end < sentence_.size() && sentence_[end] == '.' && ascii::is_letter(sentence_[end - 1]) &&
+            !point_ends_sentence(end + 1, Place::after_name))
+            ++end;
+        if (!free_of_others(begin, end)) return false;
         if (end == street_end) {
             add(begin, found, row, *said, *said);
         } else {
@@ -391,6 +422,7 @@ private:
     const Language& language_;
     const std::vector<Word>& all_;
     std::string_view sentence_;
+    std::vector<size_t> own_;  // where the stretches this reader added begin
 };
 
 }  // namespace
@@ -403,10 +435,25 @@ void read(Readings& readings, const Language& language) {
 bool goes_on_after(std::string_view before, std::string_view after, const Language& language) {
     // Only a text ending in a full stop may end in such a row.
     if (!before.ends_with('.')) return false;
+    // Most texts end in a word no such row ends in, told by the two bytes before the full stop.
+    if (before.size() >= 3 && !holds_pair(language.going_on, static_cast<unsigned char>(before[before.size() - 3]),
+                                                         static_cast<unsigned char>(before[before.size() - 2])))
+        return false;
     after = text::trim_view(after);
     // Whether the text ends in `written` (with blanks of any length where it has a space), at a
     // word's start.
     const auto ends_in = [before](std::string_view written, bool capital) {
+        // Its last word is matched byte for byte up to the text's end, so a text that does not
+        // end in it is told at once (from its last byte back), before any length of blanks is
+        // tried.
+        const size_t space = written.rfind(' ');
+        const size_t first = space == NONE ? 0 : space + 1;
+        if (written.size() - first > before.size()) return false;
+        for (size_t w = written.size(), b = before.size(); w > first;) {
+            --w, --b;
+            const char wanted = w == 0 && capital ? static_cast<char>(written[0] - 'a' + 'A') : written[w];
+            if (before[b] != wanted) return false;
+        }
         const size_t shortest = written.size() - static_cast<size_t>(std::count(written.begin(), written.end(), ' '));
         for (size_t length = shortest; length <= std::min(written.size() * 4, before.size()); ++length) {
             const size_t at = before.size() - length;
@@ -416,14 +463,26 @@ bool goes_on_after(std::string_view before, std::string_view after, const Langua
         }
         return false;
     };
-    for (const Abbreviation& row : language.rows) {
+    // The byte before the text's full stop, which a row's own byte before its full stop must be
+    // (but where that is its first letter, which may be a capital, or a blank).
+    const char last = before.size() >= 2 ? before[before.size() - 2] : '\0';
+    for (size_t i = 0; i < language.rows.size(); ++i) {
+        const Abbreviation& row = language.rows[i];
+        const bool spaced = i < language.spaced.size() * 64 ? ((language.spaced[i / 64] >> (i % 64)) & 1u) != 0
+                                                            : row.written.find(' ') != NONE;
+        bool goes_on = goes_on_after_row(row, language.capitalised_nouns);
+        if (goes_on && row.written.size() >= 3 && row.written[row.written.size() - 2] != ' ' &&
+            row.written[row.written.size() - 2] != last)
+            goes_on = false;
+        // A row of one word after whose full stop its sentence may end, or whose end is not the
+        // text's: nothing to look at.
+        if (!goes_on && !spaced) continue;
+        const size_t first_space = spaced ? row.written.find(' ') : NONE;
         for (const bool capital : {false, true}) {
             if (capital && !ascii::is_lower(row.written.front())) continue;
-            const bool goes_on = row.place == Place::before_name || row.place == Place::before_number ||
-                                 row.place == Place::inside || (language.capitalised_nouns && row.place != Place::anywhere);
-            if (goes_on && row.written.back() == '.' && ends_in(row.written, capital)) return true;
+            if (goes_on && ends_in(row.written, capital)) return true;
             // Inside a row of several words: its words so far before, the rest after.
-            for (size_t space = row.written.find(' '); space != std::string_view::npos; space = row.written.find(' ', space + 1)) {
+            for (size_t space = first_space; space != std::string_view::npos; space = row.written.find(' ', space + 1)) {
                 if (row.written[space - 1] != '.') continue;
                 const std::string_view rest = row.written.substr(space + 1);
                 if (ends_in(row.written.substr(0, space), capital) && match(after, 0, rest, false) != NONE) return true;

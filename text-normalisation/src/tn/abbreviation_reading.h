@@ -2,6 +2,7 @@
 
 #include "tn/first_readings.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -60,6 +61,80 @@ constexpr bool in_key_order(std::span<const Abbreviation> rows) {
     return true;
 }
 
+// Whether the white space after a text ending in such a row's full stop may go on with its
+// sentence, told by the row alone: a title, a word a number follows, one always inside a
+// sentence, and in a language that capitalises its nouns any but one read wherever it stands.
+constexpr bool goes_on_after_row(const Abbreviation& row, bool capitalised_nouns) {
+    return (row.place == Place::before_name || row.place == Place::before_number || row.place == Place::inside ||
+            (capitalised_nouns && row.place != Place::anywhere)) &&
+           row.written.back() == '.';
+}
+
+// A set of pairs of bytes (bit first * 256 + second): the two bytes before the full stop that
+// ends a text.
+using BytePairs = std::array<uint64_t, 1024>;
+
+constexpr void add_pair(BytePairs& pairs, unsigned first, unsigned second) {
+    pairs[(first * 256 + second) / 64] |= uint64_t{1} << ((first * 256 + second) % 64);
+}
+
+constexpr bool holds_pair(const BytePairs& pairs, unsigned char first, unsigned char second) {
+    return (pairs[(first * 256u + second) / 64] >> ((first * 256u + second) % 64)) & 1u;
+}
+
+// The pair that ends `form` (a written form, or the words of one up to a full stop inside it)
+// where a text ends in it, its first letter a capital when `capital`. Before a form of one byte
+// and its full stop stands what begins a word (white space, an opening bracket or quotation
+// mark); before the one byte of a last word, the end of a blank or the full stop of the word
+// before ("z.B."); where the form has a blank before its full stop, anything.
+constexpr void add_end_of(BytePairs& pairs, std::string_view form, bool capital) {
+    const size_t n = form.size();
+    const auto byte = [&](size_t at) {
+        const char c = at == 0 && capital ? static_cast<char>(form[0] - 'a' + 'A') : form[at];
+        return static_cast<unsigned>(static_cast<unsigned char>(c));
+    };
+    if (n < 2 || form[n - 2] == ' ') {
+        for (uint64_t& bits : pairs) bits = ~uint64_t{0};
+        return;
+    }
+    if (n < 3) {
+        for (const char first : {' ', '\t', '\n', '(', '"', '\''}) add_pair(pairs, static_cast<unsigned char>(first), byte(n - 2));
+        return;
+    }
+    if (form[n - 3] == ' ') {
+        // The blanks are the space, the tab and the no-break spaces U+00A0 and U+202F.
+        for (const unsigned first : {unsigned{' '}, unsigned{'\t'}, 0xA0u, 0xAFu, unsigned{'.'}}) add_pair(pairs, first, byte(n - 2));
+        return;
+    }
+    add_pair(pairs, byte(n - 3), byte(n - 2));
+}
+
+// The pairs of bytes before the full stop of every text that goes_on_after may find a row at the
+// end of: the rows a sentence goes on after, and the words of a row of several words up to a
+// full stop inside it, each as written and, beginning with a small letter, with a capital.
+constexpr BytePairs going_on_ends(std::span<const Abbreviation> rows, bool capitalised_nouns) {
+    BytePairs pairs{};
+    for (const Abbreviation& row : rows) {
+        for (const bool capital : {false, true}) {
+            if (capital && !(row.written.front() >= 'a' && row.written.front() <= 'z')) continue;
+            if (goes_on_after_row(row, capitalised_nouns)) add_end_of(pairs, row.written, capital);
+            for (size_t space = row.written.find(' '); space != std::string_view::npos; space = row.written.find(' ', space + 1))
+                if (row.written[space - 1] == '.') add_end_of(pairs, row.written.substr(0, space), capital);
+        }
+    }
+    return pairs;
+}
+
+// The rows (by index, the first 1,024) whose written form holds a space.
+using RowBits = std::array<uint64_t, 16>;
+
+constexpr RowBits spaced_rows(std::span<const Abbreviation> rows) {
+    RowBits bits{};
+    for (size_t i = 0; i < rows.size() && i < bits.size() * 64; ++i)
+        if (rows[i].written.find(' ') != std::string_view::npos) bits[i / 64] |= uint64_t{1} << (i % 64);
+    return bits;
+}
+
 struct Language {
     // The rows in the order of their first_key, the rows of one written form in the order they are
     // tried: the first whose place the words beside it show is read. No row is at a word's end.
@@ -70,6 +145,9 @@ struct Language {
     Words particles{};
     // Lower-case words a title may follow inside a place's name ("Mount St. Helens").
     Words place_heads{};
+    // Lower-case words that, written with a capital, are still no name a street word follows
+    // ("By Dr.", "The St."): prepositions, articles, conjunctions.
+    Words not_names{};
     // Lower-case words that may stand between a day and its month ("5 de oct.").
     Words month_links{};
     // The language's address class: a street word after a house number is read with its whole
@@ -84,6 +162,10 @@ struct Language {
     // shows no sentence's start, and only an abbreviation read wherever it stands ("usw.") ends
     // its sentence there; the full stops of the others end one only at the end of the text.
     bool capitalised_nouns = false;
+    // Derived from the rows, never given: where a text that ends in a full stop may end in one
+    // of the rows goes_on_after looks for.
+    BytePairs going_on = going_on_ends(rows, capitalised_nouns);
+    RowBits spaced = spaced_rows(rows);
 };
 
 // The abbreviations of the sentence that the words beside them show, read as their words.

@@ -321,6 +321,14 @@ void Readings::add(size_t begin, size_t end, Piece piece) {
     stretches_.emplace(begin, Stretch{begin, end, std::move(piece)});
 }
 
+std::optional<Stretch> Readings::drop(size_t begin) {
+    const auto found = stretches_.find(begin);
+    if (found == stretches_.end()) return std::nullopt;
+    Stretch dropped = std::move(found->second);
+    stretches_.erase(found);
+    return dropped;
+}
+
 std::vector<Stretch> Readings::stretches() const {
     std::vector<Stretch> out;
     out.reserve(stretches_.size());
@@ -522,16 +530,21 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
             continue;
         }
         // Right after capitals ("ISO 9001-2015"), or a name inside its clause ("the Boeing
-        // 747-400"), with nothing between.
-        const std::string_view before = i > 0 ? readings.core(all[i - 1]) : std::string_view();
-        const bool capitals = before.size() >= 2 && std::all_of(before.begin(), before.end(), [](char c) { return ascii::is_upper(c); });
-        const bool inside_name = i > 1 && !readings.ends_clause(i - 2) && is_capitalised_name(before);
-        const bool model = i > 0 && all[i - 1].core_end == all[i - 1].end && all[i - 1].core_begin == all[i - 1].begin &&
-                           word.core_begin == word.begin && (capitals || inside_name);
+        // 747-400"), with nothing between; looked at only for a word that holds a dash.
+        const auto after_model_name = [&] {
+            const std::string_view before = i > 0 ? readings.core(all[i - 1]) : std::string_view();
+            const bool capitals = before.size() >= 2 && std::all_of(before.begin(), before.end(), [](char c) { return ascii::is_upper(c); });
+            return i > 0 && all[i - 1].core_end == all[i - 1].end && all[i - 1].core_begin == all[i - 1].begin &&
+                   word.core_begin == word.begin && (capitals || (i > 1 && !readings.ends_clause(i - 2) && is_capitalised_name(before)));
+        };
         for (const std::string_view dash : dashes.dashes) {
             const size_t at = core.find(dash);
             if (at == std::string_view::npos || at == 0 || at + dash.size() >= core.size()) continue;
             const std::string_view left = core.substr(0, at), right = core.substr(at + dash.size());
+            // Five digits then four after a state's two capitals are a postal code with its
+            // extension ("TX 73301-1234"), which the address reads.
+            const bool postal_code = i > 0 && left.size() == 5 && right.size() == 4 && readings.core(all[i - 1]).size() == 2;
+            const bool model = after_model_name() && !postal_code;
             bool range = false;
             if (dash == "-") {
                 // A hyphen only between two plain numbers that no telephone number, date or code

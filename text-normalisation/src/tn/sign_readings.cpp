@@ -19,6 +19,7 @@ using platform::foundation::Text;
 constexpr std::string_view SIGN_MINUS = "\u2212";
 constexpr std::string_view SIGN_TIMES = "\u00D7";
 constexpr std::string_view SIGN_SECTION = "\u00A7";
+constexpr std::string_view SIGN_SECTIONS = "\u00A7\u00A7";
 constexpr std::string_view SIGN_CURRENCIES[] = {"$", "\u20AC", "\u00A3", "\u00A5", "\u20B9"};
 
 // The last labels a name without "www." or a scheme is read as a web address by: generic and
@@ -67,13 +68,14 @@ bool is_written_address(std::string_view run) {
     for (const std::string_view scheme : {"http://", "https://", "ftp://", "www."})
         if (starts_lowered(run, scheme)) return ascii::is_alphanumeric(run[scheme.size()]);
     const std::string_view host = run.substr(0, run.find('/'));
-    if (!is_host(host)) return false;
+    // A host has two labels at least: a run without a full stop is told before it is split.
+    if (host.find('.') == std::string_view::npos || !is_host(host)) return false;
     const std::string_view ending = host.substr(host.rfind('.') + 1);
     return std::find(std::begin(SIGN_DOMAIN_ENDINGS), std::end(SIGN_DOMAIN_ENDINGS), ending) != std::end(SIGN_DOMAIN_ENDINGS);
 }
 
 bool holds_at(std::string_view s, size_t at, std::string_view what) {
-    return at <= s.size() && s.substr(at).starts_with(what);
+    return at <= s.size() && (what.empty() || (at < s.size() && s[at] == what.front())) && s.substr(at).starts_with(what);
 }
 
 bool digit_at(std::string_view s, size_t at) { return at < s.size() && ascii::is_digit(s[at]); }
@@ -348,6 +350,15 @@ void zeros_beside(Readings& readings, const std::vector<std::pair<size_t, size_t
     }
 }
 
+// Whether a byte may begin a sign signs_of reads: a digit, an ASCII sign, or the first byte of
+// §, ×, ÷ or − (0xC2, 0xC3, 0xE2; the kana and ideographs of writing without spaces begin
+// with others).
+bool may_begin_sign(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return ascii::is_digit(c) || c == '#' || c == '@' || c == '=' || c == '+' || c == '-' || c == '*' || c == '/' ||
+           byte == 0xC2 || byte == 0xC3 || byte == 0xE2;
+}
+
 void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
     const std::string_view s = readings.sentence();
     const std::vector<Word>& all = readings.words();
@@ -402,6 +413,10 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
     for (size_t i = 0; i < all.size(); ++i) {
         const Word& word = all[i];
         const std::string_view core = readings.core(word);
+        // Every sign read here is a digit, a mark that joins numbers, "#", "@", "x" alone or one
+        // of §, −, × and ÷: a word without any (most words of a sentence) has none.
+        if (core != "x" && core != "X" && std::none_of(s.begin() + static_cast<std::ptrdiff_t>(word.begin), s.begin() + static_cast<std::ptrdiff_t>(word.end), may_begin_sign))
+            continue;
         // A zone's offset: "UTC-5" is the zone five hours behind, never a name and a number
         // ("COVID-19"); "GMT +1" with a blank; four digits signed after a clock time are hours
         // and minutes ("15:47:44 +0200"), never a cardinal.
@@ -495,7 +510,7 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             if (i > 0 && i + 1 < all.size() && core == "=") add(word.core_begin, word.core_end, words.equals, false);
             continue;
         }
-        if (core == SIGN_SECTION || core == text::concat({SIGN_SECTION, SIGN_SECTION})) {
+        if (core == SIGN_SECTION || core == SIGN_SECTIONS) {
             add(word.core_begin, word.core_end, core.size() > SIGN_SECTION.size() ? words.sections : words.section, false);
             continue;
         }

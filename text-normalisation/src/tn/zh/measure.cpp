@@ -5,6 +5,7 @@
 #include "tn/zh/mod.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace veve::tn::zh::measure {
@@ -110,6 +111,19 @@ std::optional<std::string> with_unit(std::string_view span, std::string_view uni
 
 constinit const Lazy<UnitTable> UNITS{&build_units};
 
+namespace {
+
+// The last bytes of the units: a span that ends in none is no measure.
+std::array<bool, 256> chinese_unit_ends() {
+    std::array<bool, 256> ends{};
+    for (const auto& [unit, info] : *UNITS) ends[static_cast<unsigned char>(unit.back())] = true;
+    return ends;
+}
+
+constinit const Lazy<std::array<bool, 256>> CHINESE_UNIT_ENDS{&chinese_unit_ends};
+
+}  // namespace
+
 std::optional<std::string> parse(std::string_view span) {
     const std::string_view text = text::trim_view(span);
     if (text.empty()) return std::nullopt;
@@ -118,6 +132,7 @@ std::optional<std::string> parse(std::string_view span) {
     }
     // A quantity is read from ASCII digits only: a span without one is no measure, whatever its unit.
     if (std::none_of(text.begin(), text.end(), ascii::is_digit)) return std::nullopt;
+    if (!(*CHINESE_UNIT_ENDS)[static_cast<unsigned char>(text.back())]) return std::nullopt;
     std::vector<std::pair<std::string_view, const UnitInfo*>> rows;
     for (const auto& [unit, info] : *UNITS) {
         if (text.ends_with(unit) && passes_boundary(text, unit)) rows.emplace_back(unit, &info);
