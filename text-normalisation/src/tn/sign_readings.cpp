@@ -396,8 +396,9 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             return at < before.size() && (at == 0 || static_cast<unsigned char>(before[at - 1]) >= 0x80) &&
                    is_number_word(before.substr(at));
         };
-        const bool number_before = i > 0 && !readings.ends_clause(i - 1) && number_ends(readings.core(all[i - 1]));
-        const bool number_after = i + 1 < all.size() && begins_with_number(readings.core(all[i + 1]));
+        // Asked only by the signs that stand as words, most words holding none.
+        const auto number_before = [&] { return i > 0 && !readings.ends_clause(i - 1) && number_ends(readings.core(all[i - 1])); };
+        const auto number_after = [&] { return i + 1 < all.size() && begins_with_number(readings.core(all[i + 1])); };
         // In an equation a lone operator joins two sides that a number or a short name of letters
         // and digits is on ("E = MC ** 2 +- 3db", "x = y - 2"), never words ("Universe -- and").
         const auto operand = [&](size_t index) {
@@ -421,7 +422,7 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             continue;
         }
         if (core == "+" || core == SIGN_MINUS || core == "*" || core == "\u00F7" || core == "-" || core == "/") {
-            if ((number_before && number_after && ((core != "-" && core != "/") || equation)) || sides)
+            if ((number_before() && number_after() && ((core != "-" && core != "/") || equation)) || sides)
                 add(word.core_begin, word.core_end, operator_word(core, equation), false);
             continue;
         }
@@ -434,10 +435,10 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             continue;
         }
         if (core == "x" || core == SIGN_TIMES || core == "X") {
-            const bool after_size = number_before || unit_after_number(i - (i > 0 ? 1 : 0));
+            const bool after_size = number_before() || unit_after_number(i - (i > 0 ? 1 : 0));
             if (i == 0 || !after_size || i + 1 >= all.size() || readings.ends_clause(i)) continue;
-            if (core == "X" && !number_after) continue;
-            const bool sizes = number_after && !equation && (unit_after_number(i - 1) || sized(i + 1));
+            if (core == "X" && !number_after()) continue;
+            const bool sizes = number_after() && !equation && (unit_after_number(i - 1) || sized(i + 1));
             add(word.core_begin, word.core_end, sizes ? words.by : words.times, false);
             continue;
         }
@@ -489,7 +490,7 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
                 ++at;
                 continue;
             }
-            if (holds_at(span, at, SIGN_SECTION)) {
+            if (c == SIGN_SECTION.front() && holds_at(span, at, SIGN_SECTION)) {
                 const bool two = holds_at(span, at + SIGN_SECTION.size(), SIGN_SECTION);
                 const size_t end = at + (two ? 2 : 1) * SIGN_SECTION.size();
                 add(at, end, two ? words.sections : words.section, !unspaced);
@@ -497,7 +498,7 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
                 continue;
             }
             // A sign before a number ("+12 %", "−30 °C"), where no telephone number follows.
-            const bool minus_sign = holds_at(span, at, SIGN_MINUS);
+            const bool minus_sign = c == SIGN_MINUS.front() && holds_at(span, at, SIGN_MINUS);
             if ((c == '+' || minus_sign) && opens_number(at)) {
                 const size_t end = at + (minus_sign ? SIGN_MINUS.size() : 1);
                 if (number_at(span, end) && (minus_sign || !telephone_after_plus(s, at)))
