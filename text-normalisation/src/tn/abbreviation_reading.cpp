@@ -214,7 +214,29 @@ private:
     void add(size_t begin, const Found& found, const Abbreviation& row, std::string_view spoken, std::string_view noun) {
         size_t end = found.end;
         if (row.written.back() == '.' && point_ends_sentence(found.end, row.place)) --end;
+        if (readings_.taken(begin, end)) return;
         readings_.add(begin, end, {Reading::word, std::string(noun), std::string(spoken)});
+        own_.push_back(begin);
+    }
+
+    // Whether [begin, end) is free once the stretches this reader added inside it are dropped (a
+    // title in a street's name, "St" of "123 St Louis Ave", which the address then reads); they
+    // are dropped only when it is.
+    bool free_of_others(size_t begin, size_t end) {
+        std::vector<Stretch> dropped;
+        for (const size_t own : own_) {
+            if (own < begin || own >= end) continue;
+            if (std::optional<Stretch> stretch = readings_.drop(own)) {
+                if (stretch->end <= end) {
+                    dropped.push_back(std::move(*stretch));
+                } else {
+                    readings_.add(stretch->begin, stretch->end, std::move(stretch->piece));
+                }
+            }
+        }
+        if (!readings_.taken(begin, end)) return true;
+        for (Stretch& stretch : dropped) readings_.add(stretch.begin, stretch.end, std::move(stretch.piece));
+        return false;
     }
 
     bool point_ends_sentence(size_t after, Place place) const {
@@ -294,10 +316,14 @@ private:
         const std::string_view before = readings_.core(all_[i - 1]);
         const bool name = is_name(before);
         if (!name && !is_digit_ordinal(before)) return false;
-        // A capitalised word that begins its clause is no sure name ("(By Dr."): a street word
-        // after it only where the sentence goes on after the street in lower case ("Baker St.
-        // again").
-        const bool first_in_clause = i < 2 || readings_.ends_clause(i - 2) || all_[i - 1].core_begin != all_[i - 1].begin;
+        // A function word written with a capital is no name ("(By Dr.", "The St."), nor is a
+        // word right after an opening bracket or quotation mark, where a quoted sentence begins.
+        if (name && (first_readings::is_one_of(readings_.lowered(i - 1), language_.not_names) ||
+                     all_[i - 1].core_begin != all_[i - 1].begin))
+            return false;
+        // A capitalised word that begins its clause is no sure name: a street word after it only
+        // where the sentence goes on after the street in lower case ("Baker St. again").
+        const bool first_in_clause = i < 2 || readings_.ends_clause(i - 2);
         if (name && first_in_clause && !goes_on_in_lower_case(sentence_, all_[found.last].end)) return false;
         const Word& last = all_[found.last];
         const bool alone = found.end == last.end || (found.end + 1 == last.end && sentence_[found.end] == '.');
@@ -364,7 +390,12 @@ private:
                 end = candidate;
             }
         }
-        if (readings_.taken(begin, end)) return false;
+        // A longer stretch that ends in a word's full stop the sentence goes on after in lower
+        // case ("123 S Dr Elm Rd. today") covers it: it is that abbreviation's own.
+        if (end != street_end && end < sentence_.size() && sentence_[end] == '.' && ascii::is_letter(sentence_[end - 1]) &&
+            !point_ends_sentence(end + 1, Place::after_name))
+            ++end;
+        if (!free_of_others(begin, end)) return false;
         if (end == street_end) {
             add(begin, found, row, *said, *said);
         } else {
@@ -399,6 +430,7 @@ private:
     const Language& language_;
     const std::vector<Word>& all_;
     std::string_view sentence_;
+    std::vector<size_t> own_;  // where the stretches this reader added begin
 };
 
 }  // namespace

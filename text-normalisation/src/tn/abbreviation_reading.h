@@ -192,6 +192,9 @@ struct Language {
     Words particles{};
     // Lower-case words a title may follow inside a place's name ("Mount St. Helens").
     Words place_heads{};
+    // Lower-case words that, written with a capital, are still no name a street word follows
+    // ("By Dr.", "The St."): prepositions, articles, conjunctions.
+    Words not_names{};
     // Lower-case words that may stand between a day and its month ("5 de oct.").
     Words month_links{};
     // The language's address class: a street word after a house number is read with its whole

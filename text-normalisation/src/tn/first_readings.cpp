@@ -321,6 +321,14 @@ void Readings::add(size_t begin, size_t end, Piece piece) {
     stretches_.emplace(begin, Stretch{begin, end, std::move(piece)});
 }
 
+std::optional<Stretch> Readings::drop(size_t begin) {
+    const auto found = stretches_.find(begin);
+    if (found == stretches_.end()) return std::nullopt;
+    Stretch dropped = std::move(found->second);
+    stretches_.erase(found);
+    return dropped;
+}
+
 std::vector<Stretch> Readings::stretches() const {
     std::vector<Stretch> out;
     out.reserve(stretches_.size());
@@ -532,8 +540,11 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
         for (const std::string_view dash : dashes.dashes) {
             const size_t at = core.find(dash);
             if (at == std::string_view::npos || at == 0 || at + dash.size() >= core.size()) continue;
-            const bool model = after_model_name();
             const std::string_view left = core.substr(0, at), right = core.substr(at + dash.size());
+            // Five digits then four after a state's two capitals are a postal code with its
+            // extension ("TX 73301-1234"), which the address reads.
+            const bool postal_code = i > 0 && left.size() == 5 && right.size() == 4 && readings.core(all[i - 1]).size() == 2;
+            const bool model = after_model_name() && !postal_code;
             bool range = false;
             if (dash == "-") {
                 // A hyphen only between two plain numbers that no telephone number, date or code

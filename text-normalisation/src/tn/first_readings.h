@@ -55,6 +55,8 @@ public:
 
     bool taken(size_t begin, size_t end) const;
     void add(size_t begin, size_t end, Piece piece);
+    // Drops the stretch that begins at `begin`, if any, and gives it back.
+    std::optional<Stretch> drop(size_t begin);
     // The stretches in the sentence's order.
     std::vector<Stretch> stretches() const;
 

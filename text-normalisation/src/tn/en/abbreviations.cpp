@@ -147,6 +147,8 @@ constexpr Abbreviation ROWS[] = {
     {"vols.", "volumes", before_number},
     {"vs.", "versus", inside},
     {"vs", "versus", inside},
+    // Written in full, but a house number before its street's name makes the whole an address.
+    {"Way", "Way", after_name},
     {"wks", "weeks", after_number},
     {"wk.", "week", after_number},
     {"yrs.", "years", after_number},
@@ -158,10 +160,18 @@ static_assert(abbreviation_reading::in_key_order(ROWS));
 
 constexpr std::string_view PARTICLES[] = {"de", "la", "le", "van", "von", "der", "da", "di", "du", "del", "mc"};
 constexpr std::string_view PLACE_HEADS[] = {"mount", "mt", "fort", "ft", "port", "lake", "cape", "sault", "isle", "point"};
+constexpr std::string_view NOT_NAMES[] = {
+    "a",     "about", "after", "against", "an",    "and",   "as",    "at",    "before", "behind", "below",
+    "beside", "between", "beyond", "but", "by",  "during", "for",  "from",  "if",    "in",     "into",
+    "near",  "nor",   "of",    "off",     "on",    "onto",  "or",    "over",  "per",   "since",  "so",
+    "than",  "that",  "the",   "these",   "this",  "those", "through", "to",  "toward", "towards", "under",
+    "until", "upon",  "via",   "with",    "within", "without", "yet", "my",  "your",  "his",    "her",
+    "its",   "our",   "their"};
 
 }  // namespace
 
 const abbreviation_reading::Language ENGLISH{
-    .rows = ROWS, .particles = PARTICLES, .place_heads = PLACE_HEADS, .address = address::parse};
+    .rows = ROWS, .particles = PARTICLES, .place_heads = PLACE_HEADS, .not_names = NOT_NAMES,
+    .address = address::parse};
 
 }  // namespace veve::tn::en::abbreviations

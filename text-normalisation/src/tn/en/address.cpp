@@ -53,6 +53,22 @@ Table build_suffix() { return table_of(SUFFIX_ROWS); }
 Table build_directional() { return table_of(DIRECTIONAL_ROWS); }
 Table build_state() { return table_of(STATE_ROWS); }
 
+// Street words that are also titles: inside a street's name, before a name and with another
+// street word still to come, they are the title ("123 St Louis Ave").
+constexpr Row TITLE_ROWS[] = {{"St", "saint"}, {"Dr", "doctor"}};
+
+std::optional<std::string_view> title_of(std::string_view token) {
+    if (token.ends_with('.')) token.remove_suffix(1);
+    for (const auto& [written, spoken] : TITLE_ROWS)
+        if (token == written) return spoken;
+    return std::nullopt;
+}
+
+// Five digits, a hyphen and four digits: a ZIP code with its extension.
+bool is_zip_plus_four(std::string_view token) {
+    return token.size() == 10 && token[5] == '-' && ascii::is_digits(token.substr(0, 5)) && ascii::is_digits(token.substr(6));
+}
+
 std::optional<std::string_view> look_up(const Table& table, std::string_view key) {
     const auto found = table.find(key);
     if (found == table.end()) return std::nullopt;
@@ -68,6 +84,15 @@ std::string replace_all(std::string_view text, char from, std::string_view to) {
             out += c;
     }
     return out;
+}
+
+// Whether the title-like street word at `at` stands before a name with a street word after it,
+// all before the street's comma.
+bool title_goes_on(const std::vector<std::string>& tokens, size_t at) {
+    if (at + 1 >= tokens.size() || !ascii::is_upper(tokens[at + 1].front())) return false;
+    for (size_t k = at + 2; k < tokens.size() && tokens[k] != ","; ++k)
+        if (look_up(*SUFFIX, ascii::lower(tokens[k]))) return true;
+    return false;
 }
 
 // Each part after one space, except the first and the commas, which follow at once.
@@ -90,14 +115,10 @@ std::optional<std::string> read_house_number(std::string_view token) {
     if (!ascii::is_digits(token)) return std::nullopt;
     const std::optional<uint32_t> value = ascii::parse_uint32(token);
     if (!value) return std::nullopt;
-    std::vector<std::string> words = text::split_white_space(date::verbalize_year(*value));
-    std::string out;
-    for (std::string& word : words) {
-        if (word == "oh") word = "zero";
-        if (!out.empty()) out += ' ';
-        out += word;
-    }
-    return out;
+    // Leading zeros are part of the number on the door, and a number of five digits or more has
+    // no pairs that say all its digits ("50019" is no "five hundred nineteen"): each digit is said.
+    if ((token.size() > 1 && token.front() == '0') || token.size() > 4) return spell_digits(token);
+    return date::verbalize_year(*value);
 }
 
 std::optional<std::string> parse(std::string_view span) {
@@ -120,11 +141,15 @@ std::optional<std::string> parse(std::string_view span) {
     }
     if (next >= tokens.size()) return std::nullopt;
 
-    // The street runs up to and including the first suffix abbreviation.
+    // The street runs up to and including the first suffix abbreviation that is no title.
     for (;; ++next) {
         if (next >= tokens.size()) return std::nullopt;
         const std::string& token = tokens[next];
         if (token == ",") return std::nullopt;
+        if (const auto title = title_of(token); title && title_goes_on(tokens, next)) {
+            parts.emplace_back(*title);
+            continue;
+        }
         if (const auto suffix = look_up(*SUFFIX, ascii::lower(token))) {
             parts.emplace_back(*suffix);
             ++next;
@@ -148,6 +173,8 @@ std::optional<std::string> parse(std::string_view span) {
                 parts.emplace_back(*state);
             else if (token.size() == 5 && ascii::is_digits(token))
                 parts.push_back(spell_digits(token));
+            else if (is_zip_plus_four(token))
+                parts.push_back(spell_digits(token.substr(0, 5)) + ", " + spell_digits(token.substr(6)));
             else
                 parts.push_back(token);
         }

@@ -9,9 +9,10 @@
 
 // United States street addresses for speech: "123 N Main St, Springfield, IL 62704" is "one
 // twenty three North Main Street, Springfield, Illinois six two seven zero four". The street
-// must end in a suffix abbreviation; after it only a comma may follow, then city, state code,
-// ZIP code and unit designators, none of them beginning with a small letter. Asked in the
-// sentence search only. Pure and thread-safe.
+// must end in a suffix abbreviation ("St" or "Dr" before a name with a suffix still to come is the
+// title: "123 St Louis Ave"); after it only a comma may follow, then city, state code, ZIP code
+// (with its extension, "73301-1234", both groups digit by digit with a pause between) and unit
+// designators, none of them beginning with a small letter. Pure and thread-safe.
 namespace veve::tn::en::address {
 
 using Table = std::unordered_map<std::string_view, std::string_view>;
@@ -25,8 +26,9 @@ extern const Lazy<Table> STATE;
 
 std::optional<std::string> parse(std::string_view span);
 
-// The house number as a year is read, with "zero" for "oh": "1905" is "nineteen zero five",
-// "101" "one zero one"; digits only, within the unsigned 32-bit range.
+// The house number as a year is read, in pairs: "1905" is "nineteen oh five", "101" "one oh
+// one"; written with leading zeros or with five digits or more, digit by digit ("007" is "zero
+// zero seven"). Digits only, within the unsigned 32-bit range.
 std::optional<std::string> read_house_number(std::string_view token);
 
 }  // namespace veve::tn::en::address
