@@ -89,7 +89,8 @@ using AddressRow = std::pair<std::string, std::string>;
 // Any house number of one to five digits, with leading zeros or without, before a street with
 // its compass word, a saint's name, its street word written short, and a city, state and ZIP code
 // with or without its extension, at any place in a sentence: both paths say every digit of the
-// house number, every other word once and in order, and say the whole alike.
+// house number, every other word once and in order, and say the whole alike; a code with its
+// extension after a state without a street too.
 TEST(WrittenAddresses, EveryDigitOfTheHouseNumberAndTheCodeIsSaidOnBothPaths) {
     std::mt19937_64 random(142'200'000);
     const std::vector<AddressRow> compass{{"N", "North"}, {"S", "South"}, {"E", "East"}, {"W", "West"},
@@ -148,6 +149,12 @@ TEST(WrittenAddresses, EveryDigitOfTheHouseNumberAndTheCodeIsSaidOnBothPaths) {
                 std::string extension;
                 for (int d = 0; d < 4; ++d) extension += static_cast<char>('0' + between(random, 0, 9));
                 written += "-" + extension, said += ", " + addressDigitsSaid(extension);
+                // Without a street before it, after its state alone, the code is read alike.
+                const std::string bare = "Write to " + city + ", " + state.first + " " + zip + "-" + extension + place.after;
+                const std::string bare_said = addressCall(false, bare);
+                EXPECT_EQ(bare_said, addressCall(true, bare)) << bare;
+                EXPECT_NE(bare_said.find(" " + addressDigitsSaid(zip) + ", " + addressDigitsSaid(extension) + place.after_said),
+                          std::string::npos) << bare << "\n  said: " << bare_said;
             }
         }
         const std::string text = place.before + house + written + place.after;

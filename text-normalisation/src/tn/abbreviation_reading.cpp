@@ -380,7 +380,8 @@ private:
         std::vector<size_t> candidates;
         if (all_[found.last].core_end > street_end) candidates.push_back(all_[found.last].core_end);
         for (size_t k = found.last + 1; k < all_.size() && k <= found.last + 8; ++k) {
-            if (readings_.ends_clause(k - 1)) break;
+            // Up to a word read before ("TX 73301-1234", its code read on its own).
+            if (readings_.ends_clause(k - 1) || readings_.taken(all_[k].begin, all_[k].end)) break;
             candidates.push_back(all_[k].core_end);
         }
         for (const size_t candidate : candidates) {

@@ -545,6 +545,11 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
             // extension ("TX 73301-1234"), which the address reads.
             const bool postal_code = i > 0 && left.size() == 5 && right.size() == 4 && readings.core(all[i - 1]).size() == 2;
             const bool model = after_model_name() && !postal_code;
+            if (postal_code && dashes.postal_code && dash == "-" && word.core_begin == word.begin) {
+                if (const std::optional<std::string> said = dashes.postal_code(core))
+                    readings.add(word.core_begin, word.core_end, {Reading::other, std::string(core), *said});
+                break;
+            }
             bool range = false;
             if (dash == "-") {
                 // A hyphen only between two plain numbers that no telephone number, date or code

@@ -129,6 +129,9 @@ struct RangeDashes {
     // words or codes of three capitals that no score follows ("Bayern–Dortmund 2:1" is a match's),
     // said with the language's "to"; a hyphen joins words of their own ("SIT-COM").
     bool places = false;
+    // A postal code with its extension after a state's two capitals ("TX 73301-1234"), read by the
+    // language's reader of such codes; none where a language writes none.
+    Reader postal_code = nullptr;
 };
 void read_dash_ranges(Readings& readings, const RangeDashes& dashes);
 

@@ -121,6 +121,11 @@ std::optional<std::string> read_house_number(std::string_view token) {
     return date::verbalize_year(*value);
 }
 
+std::optional<std::string> read_zip_code(std::string_view token) {
+    if (!is_zip_plus_four(token)) return std::nullopt;
+    return spell_digits(token.substr(0, 5)) + ", " + spell_digits(token.substr(6));
+}
+
 std::optional<std::string> parse(std::string_view span) {
     const std::string_view trimmed = text::trim_view(span);
     if (!trimmed.empty() && !ascii::is_alphanumeric(trimmed.back())) return std::nullopt;
@@ -173,8 +178,8 @@ std::optional<std::string> parse(std::string_view span) {
                 parts.emplace_back(*state);
             else if (token.size() == 5 && ascii::is_digits(token))
                 parts.push_back(spell_digits(token));
-            else if (is_zip_plus_four(token))
-                parts.push_back(spell_digits(token.substr(0, 5)) + ", " + spell_digits(token.substr(6)));
+            else if (std::optional<std::string> zip = read_zip_code(token))
+                parts.push_back(std::move(*zip));
             else
                 parts.push_back(token);
         }

@@ -26,6 +26,10 @@ extern const Lazy<Table> STATE;
 
 std::optional<std::string> parse(std::string_view span);
 
+// A ZIP code with its extension, "73301-1234": both groups digit by digit, a pause between
+// ("seven three three zero one, one two three four").
+std::optional<std::string> read_zip_code(std::string_view token);
+
 // The house number as a year is read, in pairs: "1905" is "nineteen oh five", "101" "one oh
 // one"; written with leading zeros or with five digits or more, digit by digit ("007" is "zero
 // zero seven"). Digits only, within the unsigned 32-bit range.

@@ -1,6 +1,7 @@
 #include "tn/en/first_readings.h"
 
 #include "tn/en/abbreviations.h"
+#include "tn/en/address.h"
 #include "tn/en/cardinal.h"
 #include "tn/en/electronic.h"
 #include "tn/en/fraction.h"
@@ -86,7 +87,8 @@ const Language ENGLISH{.signs = &SIGNS,
                        .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
                        .short_names = SHORT_NAMES,
                        .months = MONTHS,
-                       .ranges = {DASHES, "to", NAMES, false, nullptr, money::parse, cardinal::parse, time::parse, true},
+                       .ranges = {DASHES, "to", NAMES, false, nullptr, money::parse, cardinal::parse, time::parse, true,
+                                  address::read_zip_code},
                        .fraction = fraction::parse,
                        .spaced_measure = measure::parse,
                        .spaced_cardinal = cardinal::parse,
