@@ -154,11 +154,21 @@ std::string WrittenSentenceProperty::folded(std::string_view word) const {
     for (const WrittenPiece& piece : sentence.pieces)
         if (piece.plain)
             for (const std::string& word : words_of(piece.written)) plain_words.push_back(folded(word));
+    // A gone word may still be one that another piece says ("g" of an address spelled "o r g").
+    const auto said_by_another = [&](const WrittenPiece& self, const std::string& left) {
+        for (const WrittenPiece& other : sentence.pieces) {
+            if (&other == &self) continue;
+            for (const std::string& number : other.number_words)
+                for (const std::string& word : words_of(number))
+                    if (folded(word) == left) return true;
+        }
+        return false;
+    };
     for (const WrittenPiece& piece : sentence.pieces) {
         for (const std::string& word : piece.gone) {
             const std::string left = folded(word);
             if (std::find(said.begin(), said.end(), left) != said.end() &&
-                std::find(plain_words.begin(), plain_words.end(), left) == plain_words.end())
+                std::find(plain_words.begin(), plain_words.end(), left) == plain_words.end() && !said_by_another(piece, left))
                 return failure() << "\"" << word << "\" (of \"" << piece.written << "\") is left for the voice";
         }
     }

@@ -182,6 +182,70 @@ std::vector<WrittenPiece> sign_row_hours(const SignSpeech& speech, std::mt19937_
     }
 }
 
+// One to `most_zeros` zeros, then one to three digits ("0555", "007", "00").
+std::string sign_row_zeroed(std::mt19937_64& random, int most_zeros) {
+    return std::string(static_cast<size_t>(between(random, 1, most_zeros)), '0') + random_digits(random, 3);
+}
+
+std::vector<WrittenPiece> sign_row_zeros(const SignSpeech& speech, std::mt19937_64& random) {
+    static const std::vector<std::string> NAMES{"mode", "umask", "perms", "flags"};
+    const std::string& name = pick(random, NAMES);
+    const int64_t n = between(random, 2, 99);
+    switch (between(random, 0, 4)) {
+    case 0: {
+        const std::string zeroed = sign_row_zeroed(random, 4);
+        return {number_piece(name + "=" + zeroed, {name, speech.equals, speech.digits(zeroed)})};
+    }
+    case 1: {
+        const std::string zeroed = sign_row_zeroed(random, 4);
+        return {number_piece(name + " = " + zeroed, {name, speech.equals, speech.digits(zeroed)})};
+    }
+    case 2: {
+        // Six digits at most: seven after a "+" are a telephone number's.
+        const std::string zeroed = sign_row_zeroed(random, 3);
+        return {number_piece("+" + zeroed, {speech.positive, speech.digits(zeroed)})};
+    }
+    case 3: {
+        const std::string zeroed = sign_row_zeroed(random, 4);
+        return {number_piece(zeroed + " + " + std::to_string(n), {speech.digits(zeroed), speech.plus, speech.words(n)})};
+    }
+    default: {
+        const std::string zeroed = sign_row_zeroed(random, 4);
+        return {number_piece(std::to_string(n) + "\u00D7" + zeroed, {speech.words(n), speech.by, speech.digits(zeroed)})};
+    }
+    }
+}
+
+std::vector<WrittenPiece> sign_row_offset(const SignSpeech& speech, std::mt19937_64& random) {
+    static const std::vector<std::string> ZONES{"UTC", "GMT", "CET"};
+    static const std::vector<std::string> SIGNS{"+", "-", "\u2212"};
+    const std::string& zone = pick(random, ZONES);
+    const std::string& sign = pick(random, SIGNS);
+    std::string digits;
+    for (int count = between(random, 1, 4); count > 0; --count) digits += static_cast<char>('0' + between(random, 0, 9));
+    // Hours of one or two digits are a number; a leading zero or minutes with them, digit by digit.
+    const std::string number = digits.size() <= 2 && digits.front() != '0' ? speech.words(std::stoll(digits)) : speech.digits(digits);
+    const std::string blank = speech.spaced && between(random, 0, 2) == 0 ? " " : "";
+    return {number_piece(zone + blank + sign + digits, {zone, sign == "+" ? speech.positive : speech.negative, number})};
+}
+
+std::vector<WrittenPiece> sign_row_groups(const SignSpeech& speech, std::mt19937_64& random) {
+    if (!speech.thousands.empty() && between(random, 0, 1) == 0) {
+        // A number of its own with its thousands' mark ("256 4,231").
+        const int64_t first = between(random, 1, 999), thousands = between(random, 1, 999), rest = between(random, 0, 999);
+        std::string tail = std::to_string(rest);
+        tail.insert(0, 3 - tail.size(), '0');
+        return {number_piece(std::to_string(first) + " " + std::to_string(thousands) + speech.thousands + tail,
+                             {speech.words(first), speech.words(thousands * 1000 + rest)})};
+    }
+    // A group of one, two or four digits after the blank: no thousands' group ("256 42", "12 3456");
+    // four only where a number of them alone is never a year's.
+    const bool four = !speech.thousands.empty() && between(random, 0, 2) == 0;
+    const int64_t first = four ? between(random, 1, 99) : between(random, 1, 999);
+    const int64_t second = four ? between(random, 1000, 9999) : between(random, 0, 1) == 0 ? between(random, 1, 9) : between(random, 10, 99);
+    return {number_piece(std::to_string(first) + " " + std::to_string(second), {speech.words(first), speech.words(second)})};
+}
+
 }  // namespace
 
 std::vector<MatrixClass> sign_rows(const SignSpeech& speech) {
@@ -198,6 +262,9 @@ std::vector<MatrixClass> sign_rows(const SignSpeech& speech) {
                                   row("temperature", sign_row_temperature), row("reference", sign_row_reference)};
     if (speech.date) rows.push_back(row("slash date", sign_row_slash_date));
     if (!speech.hours.empty()) rows.push_back(row("hours", sign_row_hours));
+    rows.push_back(row("zeros", sign_row_zeros));
+    rows.push_back(row("offset", sign_row_offset));
+    rows.push_back(row("groups", sign_row_groups));
     return rows;
 }
 

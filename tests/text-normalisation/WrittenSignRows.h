@@ -56,9 +56,18 @@ struct SignSpeech {
     // English only: an hour of the twenty-four-hour clock on the hour ("16:00", "sixteen hundred"),
     // ranges of hours with "am" and "pm" ("7pm–11pm") and heights ("6'2\"", "six foot two").
     bool english_hours = false;
+    // The mark that groups thousands inside a number of its own ("4,231"), where the grammar path
+    // reads a number with it beside another after a blank ("256 4,231") as the sentence search
+    // does; none where blank groups are drawn without it.
+    std::string thousands{};
 };
 
-// The rows "address", "sign", "temperature", "reference", "slash date" and "hours".
+// The rows "address", "sign", "temperature", "reference", "slash date" and "hours"; "zeros":
+// numbers written with one to four leading zeros beside "=", "+" and "×" ("mode=0555",
+// "umask = 002", "+0200"), said digit by digit; "offset": a zone and its signed offset of one to
+// four digits ("UTC-5", "GMT+10", "CET−0100", "UTC +2"), said with the sign's word; "groups":
+// numbers after a blank that no thousands' group joins to the one before ("256 42", "12 3456",
+// "256 4,231"), each read on its own.
 std::vector<MatrixClass> sign_rows(const SignSpeech& speech);
 
 // The classes followed by the rows.

@@ -36,6 +36,11 @@ std::optional<std::string> parse(std::string_view span, const CardinalWords& wor
     }
     if (number.empty() || !separator_after_digit(text, words)) return std::nullopt;
     if (words.grouping && !number_blanks::blanks_group_thousands(text, *words.grouping)) return std::nullopt;
+    // Blanks join digits into one number only as thousands' groups, whatever marks the language
+    // groups digits with besides ("256 4,231" is two numbers).
+    if (!number_blanks::blanks_join_one_number(text, words.grouping ? *words.grouping : number_blanks::Blanks(number_blanks::SPACES),
+                                               words.indian_groups, words.decimal_mark))
+        return std::nullopt;
     // A comma or full stop before a blank separates two numbers ("30, 80"), and a comma that does
     // not stand between two digits belongs to the sentence ("9 ,").
     if (number_blanks::mark_before_blank(text, number_blanks::SPACES)) return std::nullopt;

@@ -24,6 +24,11 @@ struct CardinalWords {
     // Whether a full stop groups thousands only (German): a first group of one to three digits,
     // then groups of exactly three ("1.000", "12.500.000"); "2.1" and "12.5" are no cardinals.
     bool full_stops_group = false;
+    // Whether blanks may group digits the Indian way too ("10 00 000"), besides by thousands.
+    bool indian_groups = false;
+    // The decimal mark where it is one of the separators: blanks group the whole part of a number
+    // with one ("1 000,5").
+    char decimal_mark = '\0';
 };
 
 std::optional<std::string> parse(std::string_view span, const CardinalWords& words);

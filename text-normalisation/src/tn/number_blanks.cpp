@@ -40,6 +40,35 @@ bool blanks_group_thousands(std::string_view text, Blanks blanks) {
     return true;
 }
 
+bool blanks_join_one_number(std::string_view text, Blanks blanks, bool indian, char decimal) {
+    std::vector<std::string_view> groups;
+    size_t begin = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t width = blank_at(text, i, blanks);
+        if (width == 0) {
+            ++i;
+            continue;
+        }
+        if (i > begin) groups.push_back(text.substr(begin, i - begin));
+        i += width;
+        begin = i;
+    }
+    if (begin < text.size()) groups.push_back(text.substr(begin));
+    if (groups.size() <= 1) return true;
+    if (groups.front().starts_with('-')) groups.front().remove_prefix(1);
+    if (const size_t mark = groups.back().find(decimal);
+        decimal != '\0' && mark == 3 && ascii::is_digits(groups.back().substr(mark + 1)))
+        groups.back() = groups.back().substr(0, mark);
+    if (!std::all_of(groups.begin(), groups.end(), [](std::string_view group) { return ascii::is_digits(group); })) return false;
+    const auto sized = [&](size_t first_most, size_t middle, size_t last) {
+        if (groups.front().size() > first_most) return false;
+        for (size_t i = 1; i + 1 < groups.size(); ++i)
+            if (groups[i].size() != middle) return false;
+        return groups.back().size() == last;
+    };
+    return sized(3, 3, 3) || (indian && sized(2, 2, 3));
+}
+
 bool mark_before_blank(std::string_view text, Blanks blanks) {
     for (size_t i = 0; i + 1 < text.size(); ++i)
         if ((text[i] == ',' || text[i] == '.') && blank_at(text, i + 1, blanks) > 0) return true;

@@ -25,6 +25,15 @@ size_t blank_at(std::string_view text, size_t at, Blanks blanks);
 // no further digit: "1 000" and "1 000 000" group thousands, "2 3" and "2020 5" are two numbers.
 bool blanks_group_thousands(std::string_view text, Blanks blanks);
 
+// Whether the blanks of the text join one number: no blank, or a first group of one to three
+// digits (a minus may stand in front) and after each blank a group of exactly three digits with
+// no other mark ("1 234 567"), the last maybe with a decimal part after `decimal`, the language's
+// decimal mark where it is given ("1 000,5"). A group of another length or holding a comma or a
+// full stop elsewhere is a number of its own ("256 4,231", "2020 123", "1,5 000").
+// With `indian`, the Indian grouping joins them too: a last group of three digits and before it
+// groups of two, the first of one or two ("10 00 000").
+bool blanks_join_one_number(std::string_view text, Blanks blanks, bool indian = false, char decimal = '\0');
+
 // Whether the text is a whole number grouped by thousands with full stops: a first group of one
 // to three digits, then groups of exactly three ("1.000", "-2.500.000"); a minus may stand in
 // front. German and Spanish write thousands so, and such a full stop is never a decimal point.

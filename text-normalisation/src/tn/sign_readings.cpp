@@ -202,6 +202,39 @@ bool begins_with_number(std::string_view core) {
     return false;
 }
 
+// The names of time zones an offset is written after ("UTC-5", "GMT+1", "CET +0100").
+constexpr std::string_view SIGN_ZONES[] = {"UTC", "GMT", "UT", "CET", "CEST", "MEZ", "MESZ", "EET", "EEST", "WET",
+                                           "WEST", "EST", "EDT", "CST", "CDT", "MST", "MDT", "PST", "PDT", "AKST",
+                                           "AKDT", "HST", "IST", "JST", "KST", "AEST", "AEDT", "ACST", "AWST",
+                                           "NZST", "NZDT", "BST", "MSK"};
+
+bool is_zone(std::string_view word) {
+    return std::find(std::begin(SIGN_ZONES), std::end(SIGN_ZONES), word) != std::end(SIGN_ZONES);
+}
+
+// The sign and digits of an offset ("+5", "-0500", "−3"): a plus, a hyphen or a minus sign, then
+// one to four digits and nothing else; the sign's length, or 0 when the text is none.
+size_t offset_sign(std::string_view text) {
+    size_t sign = 0;
+    if (text.starts_with('+') || text.starts_with('-')) sign = 1;
+    else if (text.starts_with(SIGN_MINUS)) sign = SIGN_MINUS.size();
+    if (sign == 0) return 0;
+    const std::string_view digits = text.substr(sign);
+    return !digits.empty() && digits.size() <= 4 && ascii::is_digits(digits) ? sign : 0;
+}
+
+// Whether the word is a clock time of hours, minutes and maybe seconds ("15:47", "15:47:44").
+bool is_clock_time(std::string_view word) {
+    const std::vector<std::string_view> parts = ascii::split(word, ':');
+    if (parts.size() < 2 || parts.size() > 3 || parts.front().empty() || parts.front().size() > 2) return false;
+    return std::all_of(parts.begin(), parts.end(), [&](std::string_view part) {
+        return ascii::is_digits(part) && (part.data() == parts.front().data() || part.size() == 2);
+    });
+}
+
+// Whether the digits are written with a leading zero ("0555", "007"; not "0").
+bool leading_zero(std::string_view digits) { return digits.size() >= 2 && digits.front() == '0'; }
+
 using first_readings::Reader;
 using first_readings::Readings;
 using first_readings::SignWords;
@@ -292,6 +325,46 @@ std::optional<std::vector<Operator>> expression_operators(std::string_view s, si
     return operators;
 }
 
+// A number written with leading zeros right before or after a sign read as a word ("mode=0555",
+// "umask = 002", "+0200", "007 x 3"): a mode's, a code's or an offset's digits, said one by one,
+// since a cardinal would drop the zeros that are part of what is written. A number that goes on
+// with a letter, a decimal or a time's mark ("0x1F", "01.02.", "09:30"), or in more groups of
+// digits after a blank, is another class's.
+void zeros_beside(Readings& readings, const std::vector<std::pair<size_t, size_t>>& signs,
+                  std::string (*digits)(std::string_view), bool unspaced) {
+    if (!digits) return;
+    const std::string_view s = readings.sentence();
+    const auto goes_on = [&](size_t at, bool forward) {
+        if (forward ? at >= s.size() : at == 0) return false;
+        const char c = forward ? s[at] : s[at - 1];
+        if (ascii::is_alphanumeric(c) || c == '_') return true;
+        if (c != '.' && c != ',' && c != ':') return false;
+        return forward ? digit_at(s, at + 1) : at >= 2 && ascii::is_digit(s[at - 2]);
+    };
+    // Or one group of a run of digit groups ("= 0010 0010 0110"), which the classes read whole.
+    const auto grouped = [&](size_t begin, size_t end) {
+        return (end + 1 < s.size() && s[end] == ' ' && ascii::is_digit(s[end + 1])) ||
+               (begin >= 2 && s[begin - 1] == ' ' && ascii::is_digit(s[begin - 2]));
+    };
+    const auto add_digits = [&](size_t begin, size_t end) {
+        const std::string_view run = s.substr(begin, end - begin);
+        if (!leading_zero(run) || goes_on(begin, false) || goes_on(end, true) || grouped(begin, end)) return;
+        readings.add(begin, end, {Reading::other, std::string(run), digits(run), !unspaced});
+    };
+    for (const auto& [sign_begin, sign_end] : signs) {
+        size_t after = sign_end;
+        while (after < s.size() && s[after] == ' ') ++after;
+        size_t end = after;
+        while (digit_at(s, end)) ++end;
+        add_digits(after, end);
+        size_t before = sign_begin;
+        while (before > 0 && s[before - 1] == ' ') --before;
+        size_t begin = before;
+        while (begin > 0 && ascii::is_digit(s[begin - 1])) --begin;
+        add_digits(begin, before);
+    }
+}
+
 // Whether a sign signs_of reads may begin at `at` (before `end`): a digit, an ASCII sign, or §,
 // ×, ÷ or − (the accented letters, kana and ideographs around them are none).
 bool may_begin_sign(std::string_view s, size_t at, size_t end) {
@@ -320,8 +393,27 @@ bool holds_sign_start(std::string_view s, size_t begin, size_t end) {
 void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
     const std::string_view s = readings.sentence();
     const std::vector<Word>& all = readings.words();
+    // Where each sign read so stands, for the numbers beside it (see zeros_beside below).
+    std::vector<std::pair<size_t, size_t>> said_signs;
     const auto add = [&](size_t begin, size_t end, std::string_view said, bool apart) {
-        if (!said.empty()) readings.add(begin, end, {Reading::other, std::string(s.substr(begin, end - begin)), std::string(said), apart});
+        if (said.empty() || readings.taken(begin, end)) return;
+        readings.add(begin, end, {Reading::other, std::string(s.substr(begin, end - begin)), std::string(said), apart});
+        said_signs.emplace_back(begin, end);
+    };
+    // An offset's number: whole with one or two digits and no leading zero ("fünf", "zehn"),
+    // else digit by digit ("null fünf null null").
+    const auto offset_number = [&](std::string_view digits) -> std::optional<std::string> {
+        if (digits.size() <= 2 && !leading_zero(digits) && words.cardinal) return words.cardinal(digits);
+        if (!words.digits) return std::nullopt;
+        return words.digits(digits);
+    };
+    const auto add_offset = [&](size_t begin, size_t end, std::string_view zone, std::string_view signed_digits) {
+        const size_t sign = offset_sign(signed_digits);
+        const std::string_view sign_word = signed_digits.front() == '+' ? words.positive : words.negative;
+        const std::optional<std::string> number = offset_number(signed_digits.substr(sign));
+        if (sign_word.empty() || !number) return;
+        const std::string said = zone.empty() ? text::concat({sign_word, " ", *number}) : text::concat({zone, " ", sign_word, " ", *number});
+        readings.add(begin, end, {Reading::other, std::string(s.substr(begin, end - begin)), said, unspaced});
     };
     // An equation: a "=" standing alone makes a hyphen or slash alone between two numbers a
     // minus or a division.
@@ -355,6 +447,38 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
         // Every sign read here is a digit, a mark that joins numbers, "#", "@", "x" alone or one
         // of §, −, × and ÷: a word without any (most words of a sentence) has none.
         if (core != "x" && core != "X" && !holds_sign_start(s, word.begin, word.end)) continue;
+        // A zone's offset: "UTC-5" is the zone five hours behind, never a name and a number
+        // ("COVID-19"); "GMT +1" with a blank; four digits signed after a clock time are hours
+        // and minutes ("15:47:44 +0200"), never a cardinal.
+        {
+            // Where words touch, the zone stands among the other characters ("時刻はUTC-5です").
+            const size_t from = unspaced ? word.begin : word.core_begin, to = unspaced ? word.end : word.core_end;
+            bool zoned = false;
+            for (size_t at = from; at < to; ++at) {
+                if (!ascii::is_upper(s[at]) || (at > from && ascii::is_alphanumeric(s[at - 1]))) continue;
+                size_t zone = at;
+                while (zone < to && ascii::is_upper(s[zone])) ++zone;
+                size_t end = zone + (holds_at(s, zone, SIGN_MINUS) ? SIGN_MINUS.size() : 1);
+                while (end < to && ascii::is_digit(s[end])) ++end;
+                if (end < to && (ascii::is_alphanumeric(s[end]) || s[end] == ':' || ((s[end] == '.' || s[end] == ',') && digit_at(s.substr(0, to), end + 1))))
+                    continue;
+                if (!is_zone(s.substr(at, zone - at)) || offset_sign(s.substr(zone, end - zone)) == 0) continue;
+                add_offset(at, end, s.substr(at, zone - at), s.substr(zone, end - zone));
+                zoned = true;
+                at = end - 1;
+            }
+            // Where words touch, the word holds the rest of the sentence and its signs too.
+            if (zoned && !unspaced) continue;
+        }
+        if (!unspaced) {
+            const size_t sign = offset_sign(core);
+            const bool after = sign > 0 && i > 0 && !readings.ends_clause(i - 1) && all[i - 1].core_end == all[i - 1].end;
+            if (after && (is_zone(readings.core(all[i - 1])) ||
+                          (core.size() - sign == 4 && is_clock_time(readings.core(all[i - 1]))))) {
+                add_offset(word.core_begin, word.core_end, {}, core);
+                continue;
+            }
+        }
         // "47h": the hours said as the measure class says "47 h"; after a word of a time ("bis 19h",
         // "at 9h") an hour of the clock, said as the time class says "19:00".
         if (words.glued_hours && words.measure && !unspaced && core.size() >= 2 && core.back() == 'h' &&
@@ -602,6 +726,7 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             at = operators ? end : at + 1;
         }
     }
+    zeros_beside(readings, said_signs, words.digits, unspaced);
 }
 
 constexpr std::string_view SIGN_DEGREE = "\u00B0";

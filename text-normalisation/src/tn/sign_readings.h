@@ -2,6 +2,7 @@
 
 #include "tn/first_readings.h"
 
+#include <string>
 #include <string_view>
 
 // Addresses and the signs of writing, read as words before any class reads the rest of a
@@ -32,6 +33,7 @@ struct SignWords {
     // A height in feet and inches ("6'2\""): the word between the two numbers ("six foot two");
     // none where the language writes no height so.
     std::string_view foot{};
+    // The words of a whole number, and of digits said one by one (leading zeros and offsets).
     Reader cardinal = nullptr;
     // Where the degree sign is written for an ordinal's mark ("el 1° de mayo", "el 2° piso"):
     // the ordinal class, which reads the number with the ordinal's mark ("2º"), and the words
@@ -40,6 +42,7 @@ struct SignWords {
     Reader ordinal = nullptr;
     Words ordinal_nouns{};
     Words months{};
+    std::string (*digits)(std::string_view) = nullptr;
 };
 
 // The e-mail and web addresses of the sentence, read by the language's class.
@@ -52,6 +55,11 @@ void read_addresses(Readings& readings, Reader electronic);
 // "×" after a number ("3x"), "#" before a word, hours glued to their number ("47h") and heights
 // in feet and inches ("6'2\""). Digits in groups around an expression make
 // it a telephone number's ("+91 98765+43210"), and a size with its unit is the measure class's.
+// A number written with leading zeros beside a sign read so ("mode=0555", "+0200") is said digit
+// by digit (`SignWords::digits`), since a code's or a mode's zeros are part of what is written. A zone's
+// offset ("UTC-5", "GMT +1", "CET+0100") and a signed four-digit offset after a clock time
+// ("15:47:44 +0200") are said with the sign's word before the number, the number whole
+// (`SignWords::cardinal`) when it has one or two digits and no leading zero, else digit by digit.
 void read_signs(Readings& readings, const SignWords& words, bool unspaced);
 
 // Numbers with the degree sign written for an ordinal's mark (SignWords::ordinal), read as the

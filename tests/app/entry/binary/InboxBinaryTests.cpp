@@ -2,6 +2,8 @@
 // once, as the user named them, and the next launch neither counts nor names them again.
 #include "BinaryFixture.h"
 
+#include <algorithm>
+
 #include "core/inbox/DeviceInbox.h"
 #include "core/stages/FrontMatterReader.h"
 #include "engine/history/HistoryStore.h"
@@ -105,10 +107,17 @@ TEST_F(InboxBinary, CapturesOfOneIdAreEachFiledOrSaidOnceAcrossLaunches) {
             if (it->path().extension() == ".md") found.push_back(it->path());
         return found;
     };
+    // A filing is over once its row says so: the note is written before the row is marked.
+    const auto filed = [&](std::size_t rowsFiled) {
+        const auto rows = HistoryStore(support() / "history.json", {}).records();
+        return rows.size() == rowsFiled && std::all_of(rows.begin(), rows.end(), [](const RecordingRecord& row) {
+                   return row.status == RecordingRecord::Status::completed;
+               });
+    };
     const auto run = [&](std::size_t notesFiled) {
         auto program = start();
         ASSERT_TRUE(waitUntilOffered()) << log();
-        ASSERT_TRUE(waitUntil([&] { return fs::is_empty(inbox()) && notes().size() == notesFiled; },
+        ASSERT_TRUE(waitUntil([&] { return fs::is_empty(inbox()) && notes().size() == notesFiled && filed(notesFiled); },
                               std::chrono::seconds(60)))
             << log();
         program->signal(SIGTERM);

@@ -14,6 +14,7 @@ constexpr cardinal_reading::CardinalWords WORDS{
     .minus = "menos ",
     .words = number_to_words,
     .has_words = [](int64_t value) { return is_spellable(magnitude(value)); },
+    .decimal_mark = ',',
 };
 
 }  // namespace

@@ -14,6 +14,7 @@ constexpr cardinal_reading::CardinalWords WORDS{
     .minus = "moins ",
     .words = number_to_words,
     .has_words = nullptr,
+    .decimal_mark = ',',
 };
 
 }  // namespace

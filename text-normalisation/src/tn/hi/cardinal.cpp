@@ -12,6 +12,7 @@ constexpr cardinal_reading::CardinalWords WORDS{
     .minus = "rhin ",
     .words = number_to_words,
     .has_words = nullptr,
+    .indian_groups = true,
 };
 
 }  // namespace

@@ -31,7 +31,7 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "atto", .equals = "ikooru", .plus = "tasu",
                           .minus = "hiku", .positive = "purasu", .negative = "mainasu", .times = "kakeru",
                           .by = "kakeru", .divided = "waru", .hashtag = "hasshutagu", .section = "sekushon",
-                          .sections = "sekushon", .measure = measure::parse, .glued_hours = true};
+                          .sections = "sekushon", .measure = measure::parse, .glued_hours = true, .cardinal = cardinal::parse, .digits = spell_digits};
 
 // A month and a day with a slash ("2/10"), read as the date class reads 2月10日.
 std::optional<std::string> slashed_month_and_day(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "text.h"
+#include "tn/number_blanks.h"
 #include "tn/zh/mod.h"
 
 namespace veve::tn::zh::cardinal {
@@ -12,6 +13,8 @@ std::optional<std::string> parse(std::string_view span) {
     const bool negative = rest.front() == '-';
     if (negative) rest.remove_prefix(1);
     constexpr std::string_view NO_BREAK_SPACE = "\u00A0";
+    // Blanks join digits into one number only as thousands' groups ("256 4,231" is two numbers).
+    if (!number_blanks::blanks_join_one_number(rest, number_blanks::SPACES)) return std::nullopt;
     std::string digits;
     for (size_t i = 0; i < rest.size(); ++i) {
         const char c = rest[i];
