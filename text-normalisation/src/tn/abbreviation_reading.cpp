@@ -6,6 +6,7 @@
 #include "platform/foundation/Text.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace veve::tn::abbreviation_reading {
 namespace {
@@ -145,16 +146,6 @@ size_t word_holding(const std::vector<Word>& words, size_t from, size_t at) {
     return i;
 }
 
-// Orders rows and letters by first_key.
-struct KeyOrder {
-    bool operator()(const Abbreviation& row, char key) const {
-        return static_cast<unsigned char>(first_key(row)) < static_cast<unsigned char>(key);
-    }
-    bool operator()(char key, const Abbreviation& row) const {
-        return static_cast<unsigned char>(key) < static_cast<unsigned char>(first_key(row));
-    }
-};
-
 // What the search found for one row at one word.
 struct Found {
     size_t end = NONE;    // where the written form ends in the sentence
@@ -174,12 +165,29 @@ public:
             // Each row is tried as written, and a row that begins with a small letter also with
             // a capital: only the rows of the word's first letter.
             const char key = ascii::is_upper(first) ? static_cast<char>(first - 'A' + 'a') : first;
-            const auto rows = std::equal_range(language_.rows.begin(), language_.rows.end(), key, KeyOrder{});
+            const auto k = static_cast<unsigned char>(key);
+            // The byte after the first, which a row's second byte (but a blank) must be.
+            const size_t second_at = all_[i].core_begin + 1;
+            const char second = second_at < sentence_.size() ? sentence_[second_at] : '\0';
+            const bool has_second = second_at < sentence_.size();
             bool done = false;
-            for (auto row = rows.first; row != rows.second && !done; ++row) {
-                const char wanted = row->written.front();
+            // Past the first 1,024 rows every row of the letter is looked at.
+            const RowBits& may_match = language_.by_second[static_cast<unsigned char>(second)];
+            for (size_t row_at = language_.starts[k]; row_at < language_.starts[k + 1u] && !done; ++row_at) {
+                if (row_at < 1024) {
+                    const uint64_t rest = may_match[row_at / 64] >> (row_at % 64);
+                    if (rest == 0) {
+                        row_at = (row_at / 64 + 1) * 64 - 1;
+                        continue;
+                    }
+                    row_at += static_cast<size_t>(std::countr_zero(rest));
+                    if (row_at >= language_.starts[k + 1u]) break;
+                }
+                const Abbreviation& row = language_.rows[row_at];
+                const char wanted = row.written.front();
                 if (wanted != first && !(ascii::is_upper(first) && ascii::is_lower(wanted))) continue;
-                done = try_row(i, *row, wanted != first);
+                if (row.written.size() >= 2 && row.written[1] != ' ' && (!has_second || second != row.written[1])) continue;
+                done = try_row(i, row, wanted != first);
             }
             if (!done && !language_.word_ends.empty()) read_word_end(i);
         }
@@ -467,7 +475,20 @@ bool goes_on_after(std::string_view before, std::string_view after, const Langua
     // The byte before the text's full stop, which a row's own byte before its full stop must be
     // (but where that is its first letter, which may be a capital, or a blank).
     const char last = before.size() >= 2 ? before[before.size() - 2] : '\0';
+    // Only the rows looked at for that byte may go on or hold a space (all of them past the
+    // first 1,024).
+    const RowBits& looked_at = language.looked_at[static_cast<unsigned char>(last)];
+    const size_t bits = looked_at.size() * 64;
     for (size_t i = 0; i < language.rows.size(); ++i) {
+        if (i < bits) {
+            const uint64_t rest = looked_at[i / 64] >> (i % 64);
+            if (rest == 0) {
+                i = (i / 64 + 1) * 64 - 1;
+                continue;
+            }
+            i += static_cast<size_t>(std::countr_zero(rest));
+            if (i >= language.rows.size()) break;
+        }
         const Abbreviation& row = language.rows[i];
         const bool spaced = i < language.spaced.size() * 64 ? ((language.spaced[i / 64] >> (i % 64)) & 1u) != 0
                                                             : row.written.find(' ') != NONE;

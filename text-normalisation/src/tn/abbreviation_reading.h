@@ -135,6 +135,53 @@ constexpr RowBits spaced_rows(std::span<const Abbreviation> rows) {
     return bits;
 }
 
+// Where the rows of each first_key begin (by the key's byte; the last entry the rows' count).
+using KeyStarts = std::array<uint32_t, 257>;
+
+constexpr KeyStarts key_starts(std::span<const Abbreviation> rows) {
+    KeyStarts starts{};
+    size_t row = 0;
+    for (size_t key = 0; key < 256; ++key) {
+        starts[key] = static_cast<uint32_t>(row);
+        while (row < rows.size() && static_cast<unsigned char>(first_key(rows[row])) == key) ++row;
+    }
+    starts[256] = static_cast<uint32_t>(row);
+    return starts;
+}
+
+// By the byte before the full stop that ends a text, the rows (by index, the first 1,024)
+// goes_on_after looks at: those of several words, and those a sentence goes on after whose own
+// byte before their full stop is that one (or a blank, or their first letter).
+using RowsByByte = std::array<RowBits, 256>;
+
+constexpr RowsByByte going_on_rows(std::span<const Abbreviation> rows, bool capitalised_nouns) {
+    RowsByByte bits{};
+    for (size_t i = 0; i < rows.size() && i < 1024; ++i) {
+        const std::string_view written = rows[i].written;
+        const bool spaced = written.find(' ') != std::string_view::npos;
+        const bool goes_on = goes_on_after_row(rows[i], capitalised_nouns);
+        for (size_t byte = 0; byte < 256; ++byte) {
+            const bool own_byte = written.size() < 3 || written[written.size() - 2] == ' ' ||
+                                  static_cast<unsigned char>(written[written.size() - 2]) == byte;
+            if (spaced || (goes_on && own_byte)) bits[byte][i / 64] |= uint64_t{1} << (i % 64);
+        }
+    }
+    return bits;
+}
+
+// By the byte after a word's first, the rows (by index, the first 1,024) that may match there:
+// those whose second byte is that one, a blank, or none.
+constexpr RowsByByte second_byte_rows(std::span<const Abbreviation> rows) {
+    RowsByByte bits{};
+    for (size_t i = 0; i < rows.size() && i < 1024; ++i) {
+        const std::string_view written = rows[i].written;
+        for (size_t byte = 0; byte < 256; ++byte)
+            if (written.size() < 2 || written[1] == ' ' || static_cast<unsigned char>(written[1]) == byte)
+                bits[byte][i / 64] |= uint64_t{1} << (i % 64);
+    }
+    return bits;
+}
+
 struct Language {
     // The rows in the order of their first_key, the rows of one written form in the order they are
     // tried: the first whose place the words beside it show is read. No row is at a word's end.
@@ -166,6 +213,9 @@ struct Language {
     // of the rows goes_on_after looks for.
     BytePairs going_on = going_on_ends(rows, capitalised_nouns);
     RowBits spaced = spaced_rows(rows);
+    RowsByByte looked_at = going_on_rows(rows, capitalised_nouns);
+    KeyStarts starts = key_starts(rows);
+    RowsByByte by_second = second_byte_rows(rows);
 };
 
 // The abbreviations of the sentence that the words beside them show, read as their words.

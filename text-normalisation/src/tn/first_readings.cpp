@@ -600,11 +600,18 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
     std::vector<std::pair<size_t, size_t>> codes;
     for (const Word& word : readings.words()) {
         const std::string_view core = readings.core(word);
+        const size_t hyphen = core.rfind('-');
+        const bool hyphened = hyphen != std::string_view::npos && hyphen >= 1 && hyphen + 1 < core.size() && core.size() - hyphen - 1 <= 3;
+        // Words apart: only a word of two to eight bytes beginning with a capital or a digit may be a
+        // code (the full test is below).
+        if (!unspaced && !hyphened) {
+            if (core.size() >= 2 && core.size() <= 8 && code_byte(core.front())) codes.emplace_back(word.core_begin, word.core_end);
+            continue;
+        }
         const bool ascii_word = std::all_of(core.begin(), core.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         // A name joined to a number by a hyphen ("COVID-19", "F-16", "Covid-19", "SARS-CoV-2"): the
         // name as written and the number read, no hyphen said (the parts of the name apart).
-        const size_t hyphen = core.rfind('-');
-        if (ascii_word && hyphen != std::string_view::npos && hyphen >= 1 && hyphen + 1 < core.size() && core.size() - hyphen - 1 <= 3) {
+        if (ascii_word && hyphened) {
             const std::string_view letters = core.substr(0, hyphen), number = core.substr(hyphen + 1);
             if (is_hyphened_name(letters) && ascii::is_digits(number) && number.front() != '0')
                 if (const std::optional<std::string> said = cardinal(number))

@@ -42,11 +42,18 @@ bool label_byte(char c) { return ascii::is_alphanumeric(c) || c == '-'; }
 // Labels of letters, digits and hyphens between full stops, at least two, none empty, the first
 // holding a letter.
 bool is_host(std::string_view host) {
-    const std::vector<std::string_view> labels = ascii::split(host, '.');
-    if (labels.size() < 2) return false;
-    for (const std::string_view label : labels)
+    // Label by label, without making the list of them.
+    const size_t first_end = host.find('.');
+    if (first_end == std::string_view::npos) return false;
+    for (size_t begin = 0;;) {
+        const size_t end = std::min(host.find('.', begin), host.size());
+        const std::string_view label = host.substr(begin, end - begin);
         if (label.empty() || !std::all_of(label.begin(), label.end(), label_byte)) return false;
-    return std::any_of(labels.front().begin(), labels.front().end(), ascii::is_letter);
+        if (end == host.size()) break;
+        begin = end + 1;
+    }
+    const std::string_view first = host.substr(0, first_end);
+    return std::any_of(first.begin(), first.end(), ascii::is_letter);
 }
 
 bool starts_lowered(std::string_view text, std::string_view prefix) {
@@ -72,6 +79,16 @@ bool is_written_address(std::string_view run) {
     if (host.find('.') == std::string_view::npos || !is_host(host)) return false;
     const std::string_view ending = host.substr(host.rfind('.') + 1);
     return std::find(std::begin(SIGN_DOMAIN_ENDINGS), std::end(SIGN_DOMAIN_ENDINGS), ending) != std::end(SIGN_DOMAIN_ENDINGS);
+}
+
+// Whether the text holds a full stop, an "@" or "://", one of which every address holds.
+bool holds_address_mark(std::string_view text) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '.' || c == '@') return true;
+        if (c == ':' && text.substr(at + 1).starts_with("//")) return true;
+    }
+    return false;
 }
 
 bool holds_at(std::string_view s, size_t at, std::string_view what) {
@@ -230,9 +247,7 @@ void addresses_of(Readings& readings, Reader electronic) {
     for (const Word& word : readings.words()) {
         const std::string_view text = readings.text(word);
         // Every address holds a full stop, an "@" or a scheme's "://".
-        if (text.find('.') == std::string_view::npos && text.find('@') == std::string_view::npos &&
-            text.find("://") == std::string_view::npos)
-            continue;
+        if (!holds_address_mark(text)) continue;
         for (size_t at = word.begin; at < word.end;) {
             if (!address_byte(s[at])) {
                 ++at;
@@ -245,7 +260,7 @@ void addresses_of(Readings& readings, Reader electronic) {
             while (begin < last && !ascii::is_alphanumeric(s[begin])) ++begin;
             while (last > begin && !ascii::is_alphanumeric(s[last - 1]) && s[last - 1] != '/') --last;
             const std::string_view run = s.substr(begin, last - begin);
-            if (!run.empty() && is_written_address(run)) {
+            if (!run.empty() && holds_address_mark(run) && is_written_address(run)) {
                 // Apart from a letter it touches ("müller@x.de": the "mü" of the word is no part of
                 // it), not from the brackets and marks around it ("<x@y.z>", "“www.x.de”").
                 const auto letter = [&](size_t at) {
@@ -350,13 +365,29 @@ void zeros_beside(Readings& readings, const std::vector<std::pair<size_t, size_t
     }
 }
 
-// Whether a byte may begin a sign signs_of reads: a digit, an ASCII sign, or the first byte of
-// §, ×, ÷ or − (0xC2, 0xC3, 0xE2; the kana and ideographs of writing without spaces begin
-// with others).
-bool may_begin_sign(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return ascii::is_digit(c) || c == '#' || c == '@' || c == '=' || c == '+' || c == '-' || c == '*' || c == '/' ||
-           byte == 0xC2 || byte == 0xC3 || byte == 0xE2;
+// Whether a sign signs_of reads may begin at `at` (before `end`): a digit, an ASCII sign, or §,
+// ×, ÷ or − (the accented letters, kana and ideographs around them are none).
+bool may_begin_sign(std::string_view s, size_t at, size_t end) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    switch (byte(at)) {
+    case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+    case '#': case '@': case '=': case '+': case '-': case '*': case '/':
+        return true;
+    case 0xC2:  // § U+00A7
+        return at + 1 < end && byte(at + 1) == 0xA7;
+    case 0xC3:  // × U+00D7, ÷ U+00F7
+        return at + 1 < end && (byte(at + 1) == 0x97 || byte(at + 1) == 0xB7);
+    case 0xE2:  // − U+2212
+        return at + 2 < end && byte(at + 1) == 0x88 && byte(at + 2) == 0x92;
+    default:
+        return false;
+    }
+}
+
+bool holds_sign_start(std::string_view s, size_t begin, size_t end) {
+    for (size_t at = begin; at < end; ++at)
+        if (may_begin_sign(s, at, end)) return true;
+    return false;
 }
 
 void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
@@ -415,8 +446,7 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
         const std::string_view core = readings.core(word);
         // Every sign read here is a digit, a mark that joins numbers, "#", "@", "x" alone or one
         // of §, −, × and ÷: a word without any (most words of a sentence) has none.
-        if (core != "x" && core != "X" && std::none_of(s.begin() + static_cast<std::ptrdiff_t>(word.begin), s.begin() + static_cast<std::ptrdiff_t>(word.end), may_begin_sign))
-            continue;
+        if (core != "x" && core != "X" && !holds_sign_start(s, word.begin, word.end)) continue;
         // A zone's offset: "UTC-5" is the zone five hours behind, never a name and a number
         // ("COVID-19"); "GMT +1" with a blank; four digits signed after a clock time are hours
         // and minutes ("15:47:44 +0200"), never a cardinal.
@@ -490,8 +520,9 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             return at < before.size() && (at == 0 || static_cast<unsigned char>(before[at - 1]) >= 0x80) &&
                    is_number_word(before.substr(at));
         };
-        const bool number_before = i > 0 && !readings.ends_clause(i - 1) && number_ends(readings.core(all[i - 1]));
-        const bool number_after = i + 1 < all.size() && begins_with_number(readings.core(all[i + 1]));
+        // Asked only by the signs that stand as words, most words holding none.
+        const auto number_before = [&] { return i > 0 && !readings.ends_clause(i - 1) && number_ends(readings.core(all[i - 1])); };
+        const auto number_after = [&] { return i + 1 < all.size() && begins_with_number(readings.core(all[i + 1])); };
         // In an equation a lone operator joins two sides that a number or a short name of letters
         // and digits is on ("E = MC ** 2 +- 3db", "x = y - 2"), never words ("Universe -- and").
         const auto operand = [&](size_t index) {
@@ -515,7 +546,7 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             continue;
         }
         if (core == "+" || core == SIGN_MINUS || core == "*" || core == "\u00F7" || core == "-" || core == "/") {
-            if ((number_before && number_after && ((core != "-" && core != "/") || equation)) || sides)
+            if ((number_before() && number_after() && ((core != "-" && core != "/") || equation)) || sides)
                 add(word.core_begin, word.core_end, operator_word(core, equation), false);
             continue;
         }
@@ -528,10 +559,10 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             continue;
         }
         if (core == "x" || core == SIGN_TIMES || core == "X") {
-            const bool after_size = number_before || unit_after_number(i - (i > 0 ? 1 : 0));
+            const bool after_size = number_before() || unit_after_number(i - (i > 0 ? 1 : 0));
             if (i == 0 || !after_size || i + 1 >= all.size() || readings.ends_clause(i)) continue;
-            if (core == "X" && !number_after) continue;
-            const bool sizes = number_after && !equation && (unit_after_number(i - 1) || sized(i + 1));
+            if (core == "X" && !number_after()) continue;
+            const bool sizes = number_after() && !equation && (unit_after_number(i - 1) || sized(i + 1));
             add(word.core_begin, word.core_end, sizes ? words.by : words.times, false);
             continue;
         }
@@ -583,7 +614,7 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
                 ++at;
                 continue;
             }
-            if (holds_at(span, at, SIGN_SECTION)) {
+            if (c == SIGN_SECTION.front() && holds_at(span, at, SIGN_SECTION)) {
                 const bool two = holds_at(span, at + SIGN_SECTION.size(), SIGN_SECTION);
                 const size_t end = at + (two ? 2 : 1) * SIGN_SECTION.size();
                 add(at, end, two ? words.sections : words.section, !unspaced);
@@ -591,7 +622,7 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
                 continue;
             }
             // A sign before a number ("+12 %", "−30 °C"), where no telephone number follows.
-            const bool minus_sign = holds_at(span, at, SIGN_MINUS);
+            const bool minus_sign = c == SIGN_MINUS.front() && holds_at(span, at, SIGN_MINUS);
             if ((c == '+' || minus_sign) && opens_number(at)) {
                 const size_t end = at + (minus_sign ? SIGN_MINUS.size() : 1);
                 if (number_at(span, end) && (minus_sign || !telephone_after_plus(s, at)))

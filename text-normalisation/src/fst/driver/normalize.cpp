@@ -59,11 +59,20 @@ std::string spoken_form(const Grammar& verbalize, Field&& token) {
 // mark, the first stays), in one pass and in place.
 std::string without_space_before_marks(std::string text) {
     const auto is_mark = [](char c) { return c == '.' || c == ',' || c == '!' || c == '?' || c == ';' || c == ':'; };
-    size_t kept = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == ' ' && i + 1 < text.size() && is_mark(text[i + 1])) continue;
-        text[kept++] = text[i];
+    // The bytes between two spaces that go are moved down at once.
+    size_t kept = 0, from = 0;
+    const auto move_down = [&](size_t end) {
+        std::copy(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(end),
+                  text.begin() + static_cast<std::ptrdiff_t>(kept));
+        kept += end - from;
+    };
+    for (size_t space = text.find(' '); space != std::string::npos; space = text.find(' ', space + 1)) {
+        if (space + 1 >= text.size() || !is_mark(text[space + 1])) continue;
+        move_down(space);
+        from = space + 1;
     }
+    if (from == 0) return text;
+    move_down(text.size());
     text.resize(kept);
     return text;
 }

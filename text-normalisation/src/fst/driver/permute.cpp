@@ -1,6 +1,7 @@
 #include "fst/driver/permute.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace veve::fst::driver {
 
@@ -21,13 +22,15 @@ std::vector<std::vector<Field>> perms(const std::vector<Field>& list) {
 namespace {
 
 // How a field is written: a text or a flag whole, a group around its fields' rendering. The
-// sizes are those of what each writes.
+// sizes are those of what each writes. The marks are views, so that their lengths are known
+// where they are appended.
+using namespace std::string_view_literals;
 void append_text(std::string& to, const std::string& name, const std::string& text) {
-    to.append(name).append(": \"").append(text).append("\" ");
+    to.append(name).append(": \""sv).append(text).append("\" "sv);
 }
-void append_flag(std::string& to, const std::string& name) { to.append(name).append(": true "); }
-void open_group(std::string& to, const std::string& name) { to.append(" ").append(name).append(" { "); }
-void close_group(std::string& to) { to.append(" } "); }
+void append_flag(std::string& to, const std::string& name) { to.append(name).append(": true "sv); }
+void open_group(std::string& to, const std::string& name) { to.append(" "sv).append(name).append(" { "sv); }
+void close_group(std::string& to) { to.append(" } "sv); }
 size_t text_size(const std::string& name, const std::string& text) { return name.size() + text.size() + 5; }
 size_t flag_size(const std::string& name) { return name.size() + 7; }
 size_t group_size(const std::string& name, size_t inner) { return name.size() + inner + 7; }

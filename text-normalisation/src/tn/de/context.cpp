@@ -207,9 +207,10 @@ void agree_ones(std::vector<Piece>& pieces) {
 void read_range_hours(std::vector<Piece>& pieces) {
     for (size_t i = 1; i < pieces.size(); ++i) {
         Piece& piece = pieces[i];
+        if (piece.reading != Reading::time) continue;
         const Piece& before = pieces[i - 1];
         const bool ranged = before.reading == Reading::range || (before.reading == Reading::word && text::lowercase(before.written) == "bis");
-        if (piece.reading != Reading::time || !ranged) continue;
+        if (!ranged) continue;
         if (piece.spoken == "mittag") piece.spoken = time::clock_with_word(12, 0);
         else if (piece.spoken == "mitternacht") piece.spoken = time::clock_with_word(0, 0);
     }
