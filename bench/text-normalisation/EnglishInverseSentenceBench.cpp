@@ -26,8 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "SpanAnswers.h"
-#include "TextWords.h"
+#include "EnglishSentenceText.h"
 #include "number_reach.h"
 #include "number_spacing.h"
 #include "pretokenize.h"
@@ -45,19 +44,15 @@
 
 namespace {
 
-// Where one listed span stands: its sentence, its place, and whether it holds a refused token.
+// Where one listed span stands: its sentence and its place.
 struct ListedPlace {
     size_t sentence;
     veve::SpanPlace place;
-    bool unknown_token;
 };
 
-// The chain the search asks, and where each listed span stands in its sentence.
+// What the search works out once per sentence, and where each listed span stands in it.
 struct ListedPlaces {
-    std::array<veve::chains::Link, veve::chains::EN_SENTENCE_LINKS> chain =
-        veve::chains::itn_en_sentence(veve::ParserRegistry::standard());
-    std::vector<std::vector<veve::Pretoken>> tokens;  // of each sentence
-    std::vector<std::unique_ptr<veve::TextWords>> words;  // of each sentence
+    std::vector<std::unique_ptr<veve::EnglishSentenceText>> texts;  // of each sentence
     std::vector<ListedPlace> places;  // of each span
 };
 
@@ -66,9 +61,12 @@ ListedPlaces& listed() {
     return places;
 }
 
-// The chain's answer as the sentence search takes it, with the spaces around its numbers kept.
-std::optional<std::string> spaced(std::string_view span, std::optional<std::string> answer) {
-    return answer ? veve::with_numbers_apart(span, std::move(*answer)) : answer;
+// The span's context as the search hands it to the chain, without the answers it keeps: the
+// reference asks every listed span afresh.
+veve::chains::SpanContext afresh(veve::EnglishSentenceText& text, const veve::SpanPlace& place) {
+    veve::chains::SpanContext context = text.context(place);
+    context.answers = nullptr;
+    return context;
 }
 
 const veve::bench::SentenceCorpus& corpus() {
@@ -78,24 +76,17 @@ const veve::bench::SentenceCorpus& corpus() {
         // The search run once more with a chain that writes each span and its place down before
         // asking the sentence chain, as normalize_sentence does, lists exactly the spans asked.
         ListedPlaces& places = listed();
-        places.tokens.reserve(built.sentences.size());
+        places.texts.reserve(built.sentences.size());
         const veve::ParserRegistry& registry = veve::ParserRegistry::standard();
         for (size_t i = 0; i < built.sentences.size(); ++i) {
-            const std::vector<veve::Pretoken>& tokens =
-                places.tokens.emplace_back(veve::pretokenize(veve::text::trim(built.sentences[i])));
-            const veve::TextWords& words = *places.words.emplace_back(
-                std::make_unique<veve::TextWords>(tokens, veve::TextWords::Casing::ascii));
-            const std::vector<size_t> refused = veve::next_refused(tokens, registry.itn_en.known_token);
-            veve::SpanAnswers answers(tokens.size());
+            veve::EnglishSentenceText& text = *places.texts.emplace_back(
+                std::make_unique<veve::EnglishSentenceText>(veve::text::trim(built.sentences[i]), registry));
             const std::string read = veve::search_placed_spans(
-                tokens, veve::DEFAULT_MAX_SPAN_TOKENS, veve::SearchDirection::inverse,
+                text.tokens, veve::DEFAULT_MAX_SPAN_TOKENS, veve::SearchDirection::inverse,
                 [&](std::string_view span, const veve::SpanPlace& place) {
-                    const bool unknown = refused[place.begin] < place.end;
                     built.spans.emplace_back(span);
-                    places.places.push_back({i, place, unknown});
-                    return spaced(span, veve::chains::ask(places.chain, span,
-                                                          {.place = &place, .words = &words, .answers = &answers,
-                                                           .unknown_token = unknown}));
+                    places.places.push_back({i, place});
+                    return text.answer(span, place, text.context(place), registry);
                 },
                 veve::spoken_number_reach(veve::Language::en, veve::DEFAULT_MAX_SPAN_TOKENS));
             if (read != veve::normalize_sentence(built.sentences[i]))
@@ -176,18 +167,18 @@ const bool registered = [] {
         .read_sentences = veve::bench::english_spoken_sentences,
         .corpus = corpus,
         .normalize_sentence = [](const std::string& s) { benchmark::DoNotOptimize(veve::normalize_sentence(s)); },
-        .ask_span = [](const std::string& s) { benchmark::DoNotOptimize(veve::chains::ask(listed().chain, s)); },
+        .ask_span =
+            [](const std::string& s) {
+                static const auto chain = veve::chains::itn_en_sentence(veve::ParserRegistry::standard());
+                benchmark::DoNotOptimize(veve::chains::ask(chain, s));
+            },
         .ask_listed_span =
             [](size_t i) {
                 const ListedPlaces& places = listed();
                 const ListedPlace& listed_place = places.places[i];
-                const veve::SpanPlace at{places.tokens[listed_place.sentence], listed_place.place.begin,
-                                         listed_place.place.end};
-                const std::string& span = corpus().spans[i];
-                benchmark::DoNotOptimize(spaced(span, veve::chains::ask(places.chain, span,
-                                                                        {.place = &at,
-                                                                         .words = places.words[listed_place.sentence].get(),
-                                                                         .unknown_token = listed_place.unknown_token})));
+                veve::EnglishSentenceText& text = *places.texts[listed_place.sentence];
+                const veve::SpanPlace at{text.tokens, listed_place.place.begin, listed_place.place.end};
+                benchmark::DoNotOptimize(text.answer(corpus().spans[i], at, afresh(text, at), veve::ParserRegistry::standard()));
             },
     });
     // After the sentence benchmarks, whose first reports the memory of first use.

@@ -3,8 +3,10 @@
 #include "itn/en/SentenceSpan.h"
 #include "itn/en/cardinal.h"
 #include "itn/en/electronic.h"
+#include "number_spacing.h"
 #include "pretokenize.h"
 #include "span_search.h"
+#include "text.h"
 
 namespace veve {
 
@@ -63,6 +65,19 @@ chains::SpanContext EnglishSentenceText::context(const SpanPlace& place, bool di
             .fixed_words = &fixed_words,
             // A respelled span ("one" for an article) is read as it is asked.
             .address_words = address_words || next_article[place.begin] < place.end};
+}
+
+std::optional<std::string> EnglishSentenceText::answer(std::string_view span, const SpanPlace& place,
+                                                    const chains::SpanContext& context,
+                                                    const ParserRegistry& parsers) const {
+    const std::optional<std::string> respelled_words = respelled(place);
+    const std::string_view asked = respelled_words ? std::string_view(*respelled_words) : span;
+    std::optional<std::pair<std::string, size_t>> found = chains::ask_which(chain, asked, context);
+    // An answer that gives the respelled words back unchanged changes nothing.
+    if (!found || (respelled_words && text::trim_view(found->first) == text::trim_view(asked))) return std::nullopt;
+    // A code keeps its letter with its digits ("t480").
+    if (chain[found->second].parser == &parsers.itn_en.house_number) return std::optional(std::move(found->first));
+    return with_numbers_apart(asked, std::move(found->first));
 }
 
 }  // namespace veve

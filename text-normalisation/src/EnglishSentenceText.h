@@ -34,6 +34,11 @@ struct EnglishSentenceText {
     // "one hundred guests"), so that every class reads that number whole.
     std::optional<std::string> respelled(const SpanPlace& place) const;
 
+    // The span's answer as the search takes it, the chain asked with `context`: the respelled
+    // words read where there are any, and the spaces around its numbers kept but in a code.
+    std::optional<std::string> answer(std::string_view span, const SpanPlace& place, const chains::SpanContext& context,
+                                      const ParserRegistry& parsers) const;
+
     std::array<chains::Link, chains::EN_SENTENCE_LINKS> chain;
     std::vector<Pretoken> tokens;
     TextWords words;

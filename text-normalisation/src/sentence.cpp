@@ -435,16 +435,7 @@ std::string normalize_sentence_inner(std::string_view text, size_t max_span_toke
     return search_placed_spans(
         read.tokens, max_span_tokens, SearchDirection::inverse,
         [&read, &parsers, digit_reading, keep_second](std::string_view span, const SpanPlace& place) {
-            const std::optional<std::string> respelled = read.respelled(place);
-            const std::string_view asked = respelled ? std::string_view(*respelled) : span;
-            std::optional<std::pair<std::string, size_t>> answer =
-                chains::ask_which(read.chain, asked, read.context(place, digit_reading, keep_second));
-            // An answer that gives the respelled words back unchanged changes nothing.
-            if (!answer || (respelled && text::trim_view(answer->first) == text::trim_view(asked)))
-                return std::optional<std::string>();
-            // A code keeps its letter with its digits ("t480").
-            if (read.chain[answer->second].parser == &parsers.itn_en.house_number) return std::optional(std::move(answer->first));
-            return with_numbers_apart(asked, std::move(answer->first));
+            return read.answer(span, place, read.context(place, digit_reading, keep_second), parsers);
         },
         spoken_number_reach(Language::en, max_span_tokens));
 }
