@@ -108,6 +108,42 @@ inline std::string joined(const std::vector<std::string>& words) {
     return out;
 }
 
+// `count` words drawn from `plain`, joined.
+inline std::string plain_words(Draw& draw, const std::vector<std::string>& plain, int64_t count) {
+    std::vector<std::string> words;
+    for (int64_t i = 0; i < count; ++i) words.push_back(draw.pick(plain));
+    return joined(words);
+}
+
+// The words before and after the part a running-speech property draws.
+struct SpokenFrame {
+    std::string before;
+    std::string after;
+};
+
+// What a frame is drawn from: the plain words, the openings (a disfluency or nothing), the
+// closings, and how many plain words stand before and after the part in a long sentence.
+struct SpokenFrameWords {
+    const std::vector<std::string>& plain;
+    const std::vector<std::string>& openings;
+    const std::vector<std::string>& closings;
+    std::pair<int64_t, int64_t> before;
+    std::pair<int64_t, int64_t> after;
+};
+
+// An opening and a closing, and in one draw of four the part inside a long sentence. A closing
+// word ("okay" where none was drawn) stands between the part and the plain words after it, which
+// would otherwise be read with it.
+inline SpokenFrame draw_spoken_frame(Draw& draw, const SpokenFrameWords& words) {
+    SpokenFrame frame{draw.pick(words.openings), draw.pick(words.closings)};
+    if (draw.chance(0.25)) {
+        frame.before = joined({frame.before, plain_words(draw, words.plain, draw.between(words.before.first, words.before.second))});
+        frame.after = joined({frame.after.empty() ? "okay" : frame.after,
+                              plain_words(draw, words.plain, draw.between(words.after.first, words.after.second))});
+    }
+    return frame;
+}
+
 // The numbers written in the text, in order, as decimal digits: each run of ASCII digits, with
 // as many zeros after it as the scale word that follows it stands for ("5 million" is 5000000),
 // where `scales` names that word. A run's own leading zeros are kept.

@@ -43,26 +43,10 @@ const std::vector<std::string> PLAIN{"the",   "team",  "said",   "that",     "we
 const std::vector<std::string> OPENINGS{"", "well", "so", "um", "uh", "okay so", "you know", "I think"};
 const std::vector<std::string> CLOSINGS{"", "okay", "then", "thanks", "right", "please", "if that works"};
 
-std::string plain_words(Draw& draw, int64_t count) {
-    std::vector<std::string> words;
-    for (int64_t i = 0; i < count; ++i) words.push_back(draw.pick(PLAIN));
-    return joined(words);
-}
-
 // An opening and a closing, and in one draw of four a sentence of twenty five to forty words
 // around the part drawn.
-struct Around {
-    std::string before;
-    std::string after;
-};
-Around draw_around(Draw& draw) {
-    Around around{draw.pick(OPENINGS), draw.pick(CLOSINGS)};
-    if (draw.chance(0.25)) {
-        around.before = joined({around.before, plain_words(draw, draw.between(10, 18))});
-        around.after = joined({around.after.empty() ? "okay" : around.after, plain_words(draw, draw.between(12, 20))});
-    }
-    return around;
-}
+using Around = testing::SpokenFrame;
+Around draw_around(Draw& draw) { return testing::draw_spoken_frame(draw, {PLAIN, OPENINGS, CLOSINGS, {10, 18}, {12, 20}}); }
 
 // Minutes or a second group after an hour or a first group: "oh five", "twelve", "forty five".
 std::string second_group(Draw& draw, int64_t value) {

@@ -46,28 +46,10 @@ const std::vector<std::string> PLAIN{"the",   "team",  "said",   "that",     "we
 const std::vector<std::string> OPENINGS{"", "well", "so", "um", "uh", "okay so", "you know", "I think", "honestly"};
 const std::vector<std::string> CLOSINGS{"", "okay", "then", "thanks", "right", "please", "if that works"};
 
-// Plain words, `count` of them.
-std::string plain_words(Draw& draw, int64_t count) {
-    std::vector<std::string> words;
-    for (int64_t i = 0; i < count; ++i) words.push_back(draw.pick(PLAIN));
-    return joined(words);
-}
-
 // The sentence around the middle part: an opening (a disfluency or nothing), and in one draw of
 // four the middle inside a sentence of twenty to forty words.
-struct Frame {
-    std::string before;
-    std::string after;
-};
-Frame draw_frame(Draw& draw) {
-    Frame frame{draw.pick(OPENINGS), draw.pick(CLOSINGS)};
-    if (draw.chance(0.25)) {
-        frame.before = joined({frame.before, plain_words(draw, draw.between(8, 16))});
-        // A plain word right after a clock would be read with it; a closing word stands between.
-        frame.after = joined({frame.after.empty() ? "okay" : frame.after, plain_words(draw, draw.between(8, 16))});
-    }
-    return frame;
-}
+using Frame = testing::SpokenFrame;
+Frame draw_frame(Draw& draw) { return testing::draw_spoken_frame(draw, {PLAIN, OPENINGS, CLOSINGS, {8, 16}, {8, 16}}); }
 
 // Minutes as spoken after an hour: "oh five" (or "o", "nought", "zero"), "ten", "forty five".
 std::string spoken_minutes(Draw& draw, int64_t minutes) {

@@ -39,26 +39,10 @@ const std::vector<std::string> PLAIN{"the",  "town",  "grew",  "slowly", "and", 
 const std::vector<std::string> OPENINGS{"", "well", "so", "um", "uh", "okay so", "you know", "I think"};
 const std::vector<std::string> CLOSINGS{"", "okay", "then", "right", "I think", "or so"};
 
-std::string plain_words(Draw& draw, int64_t count) {
-    std::vector<std::string> words;
-    for (int64_t i = 0; i < count; ++i) words.push_back(draw.pick(PLAIN));
-    return joined(words);
-}
-
 // The words before and after the part drawn: an opening (a disfluency or nothing), a closing, and
 // in one draw of four a sentence of twenty five to forty words around it.
-struct Around {
-    std::string before;
-    std::string after;
-};
-Around draw_around(Draw& draw) {
-    Around around{draw.pick(OPENINGS), draw.pick(CLOSINGS)};
-    if (draw.chance(0.25)) {
-        around.before = joined({around.before, plain_words(draw, draw.between(10, 18))});
-        around.after = joined({around.after.empty() ? "okay" : around.after, plain_words(draw, draw.between(12, 20))});
-    }
-    return around;
-}
+using Around = testing::SpokenFrame;
+Around draw_around(Draw& draw) { return testing::draw_spoken_frame(draw, {PLAIN, OPENINGS, CLOSINGS, {10, 18}, {12, 20}}); }
 
 // The words of a century and a year of it: "sixteen eighteen", "nineteen oh five".
 std::string said_year(Draw& draw, int64_t year) {
