@@ -178,6 +178,8 @@ Fst clock_words(bool oclock) {
             for (uint32_t minute = 0; minute <= 59; ++minute)
                 for (const std::string& m : one_or_two_digits(minute))
                     pairs.emplace_back(h + ":" + m, tn::en::time::spell_hour_minute(hour, minute, oclock));
+    // The end of a day, without a marker only.
+    if (oclock) pairs.emplace_back("24:00", tn::en::time::spell_hour_minute(24, 0, true));
     return table_of(pairs);
 }
 

@@ -213,10 +213,12 @@ Fst times() {
     const Fst seconds = then({counted(hour, "hour"), remove(":"), counted(minute, "minute"), remove(":"), word("and"),
                               counted(minute, "second"), optional(marker())});
     return token("time", either({
-                             number("clock", clock),
+                             // "24:00", the end of a day, only without a marker.
+                             number("clock", either({clock, accept("24:00")})),
                              then({number("clock_marked", clock), marker()}),
                              then({number("clock_marked", then({hour, cross(".", ":"), minute})), marker()}),
-                             then({number("plain", hour), marker()}),
+                             // The hour alone as the clock says it ("0 am" is twelve).
+                             then({number("clock_marked", then({hour, insert(":00")})), marker()}),
                              seconds,
                          }));
 }

@@ -30,10 +30,10 @@ class RomanTable : public veve::testing::SpanTable {};
 TEST_P(RomanTable, ReadsTheSpan) { EXPECT_EQ(roman::parse(GetParam().span), GetParam().spoken); }
 
 INSTANTIATE_TEST_SUITE_P(English, RomanTable, ::testing::Values(
-    SpanCase{"Chapter IV", "Chapter four"}, SpanCase{"Chapter IIII", "Chapter four"},
-    SpanCase{"Chapter IC", "Chapter ninety nine"}, SpanCase{"Chapter CXV", "Chapter one hundred fifteen"},
+    SpanCase{"Chapter IV", "Chapter four"}, SpanCase{"Chapter IIII", DECLINED},
+    SpanCase{"Chapter IC", DECLINED}, SpanCase{"Chapter XCIX", "Chapter ninety nine"}, SpanCase{"Chapter CXV", "Chapter one hundred fifteen"},
     SpanCase{"Part I", "Part one"}, SpanCase{"chapter IX", "chapter nine"}, SpanCase{"SECTION XX", "SECTION twenty"},
-    SpanCase{"Article VX", "Article five"}, SpanCase{"paragraph MCMXCIV", "paragraph one thousand nine hundred ninety four"},
+    SpanCase{"Article VX", DECLINED}, SpanCase{"Volume IL", DECLINED}, SpanCase{"paragraph MCMXCIV", "paragraph one thousand nine hundred ninety four"},
     SpanCase{"Gamma VIII", "Gamma eighth"}, SpanCase{"Apollo XI", "Apollo eleventh"}, SpanCase{"War II", "War second"},
     SpanCase{"Louis XIV", "Louis fourteenth"}, SpanCase{"Chapter  V ", "Chapter five"},
     // A numeral is written in capitals: words that happen to be made of its letters stay words.

@@ -10,6 +10,7 @@
 #include "tn/en/abbreviations.h"
 #include "tn/es/abbreviations.h"
 #include "tn/fr/abbreviations.h"
+#include "tn/en/address.h"
 #include "tn/roman_reading.h"
 #include "tn/en/serial.h"
 #include "tn/en/whitelist.h"
@@ -61,7 +62,10 @@ std::optional<std::string> english_name(std::string_view word) {
 
 // A title, or a word a number or the rest of its sentence follows, ends no sentence with its
 // full stop: the first readings read it with the words after it.
-bool english_goes_on(std::string_view before, std::string_view after) { return tn::abbreviation_reading::goes_on_after(before, after, tn::en::abbreviations::ENGLISH); }
+bool english_goes_on(std::string_view before, std::string_view after) {
+    return tn::abbreviation_reading::goes_on_after(before, after, tn::en::abbreviations::ENGLISH) ||
+           tn::en::address::ends_in_house_direction(before);
+}
 bool spanish_goes_on(std::string_view before, std::string_view after) { return tn::abbreviation_reading::goes_on_after(before, after, tn::es::abbreviations::SPANISH); }
 bool french_goes_on(std::string_view before, std::string_view after) { return tn::abbreviation_reading::goes_on_after(before, after, tn::fr::abbreviations::FRENCH); }
 // German writes an ordinal with a full stop after a roman numeral too ("im XIX. Jahrhundert").

@@ -203,7 +203,13 @@ private:
             !point_ends_sentence(end + 1, row.place))
             return false;
         const Found found{end, word_holding(all_, i, end - 1)};
-        if (!holds(i, found, row)) return false;
+        if (!holds(i, found, row)) {
+            // Without its number where the words before show what it numbers ("Serial No."): its
+            // full stop is the sentence's where a sentence may end there.
+            if (!number_missing(i, found, row)) return false;
+            add(all_[i].core_begin, found, row, row.spoken, row.noun.empty() ? row.spoken : row.noun, Place::anywhere);
+            return true;
+        }
         if (row.place == Place::after_name && read_address(i, found, row)) return true;
         if (row.place == Place::after_number || row.place == Place::month) read_pointed_number(i, row.place == Place::month);
         add(all_[i].core_begin, found, row, row.spoken, row.noun.empty() ? row.spoken : row.noun);
@@ -212,8 +218,11 @@ private:
 
     // The stretch of the row from `begin`, its full stop kept where it also ends the sentence.
     void add(size_t begin, const Found& found, const Abbreviation& row, std::string_view spoken, std::string_view noun) {
+        add(begin, found, row, spoken, noun, row.place);
+    }
+    void add(size_t begin, const Found& found, const Abbreviation& row, std::string_view spoken, std::string_view noun, Place place) {
         size_t end = found.end;
-        if (row.written.back() == '.' && point_ends_sentence(found.end, row.place)) --end;
+        if (row.written.back() == '.' && point_ends_sentence(found.end, place)) --end;
         if (readings_.taken(begin, end)) return;
         readings_.add(begin, end, {Reading::word, std::string(noun), std::string(spoken)});
         own_.push_back(begin);
@@ -264,7 +273,7 @@ private:
         case Place::before_name:
             return found.end == last.end && name_after(found.last);
         case Place::before_number:
-            return found.end == last.end && number_after(found.last);
+            return found.end == last.end && number_after(found.last, i, row);
         case Place::after_number:
             return number_before;
         case Place::month:
@@ -289,14 +298,61 @@ private:
         return false;
     }
 
-    bool number_after(size_t index) const {
+    // Whether a number follows the row that begins the word at `first` and ends in the word at
+    // `index`.
+    bool number_after(size_t index, size_t first, const Abbreviation& row) const {
         if (index + 1 >= all_.size()) return false;
         const std::string_view core = readings_.core(all_[index + 1]);
         if (core.empty()) return false;
         if (ascii::is_digit(core.front())) return true;
         // A numeral in capitals ("vol. IV", "Kap. XII").
-        return std::all_of(core.begin(), core.end(), [](char c) { return std::string_view("IVXLCDM").find(c) != NONE; }) &&
-               core.size() <= 8;
+        const bool numeral = std::all_of(core.begin(), core.end(), [](char c) { return std::string_view("IVXLCDM").find(c) != NONE; }) &&
+                             core.size() <= 8;
+        if (!numeral || core.size() > 1 || !is_word_form(row)) return numeral;
+        // One letter after a row that is a word too: a numeral only after the row written with a
+        // capital inside its sentence.
+        return first > 0 && !readings_.ends_clause(first - 1) && ascii::is_upper(sentence_[all_[first].core_begin]);
+    }
+
+    bool is_word_form(const Abbreviation& row) const {
+        std::string_view form = row.written;
+        if (form.ends_with('.')) form.remove_suffix(1);
+        return first_readings::is_one_of(ascii::lower(form), language_.word_forms);
+    }
+
+    // Whether the row at the word at `i`, written with its full stop, is read though no number
+    // follows it: the words before name what it numbers ("Serial No.", "Latin Alphabet No."), or
+    // it goes on a list of references after another's number ("Vol 20, No.", "p. 5, fig.").
+    bool number_missing(size_t i, const Found& found, const Abbreviation& row) const {
+        if (row.place != Place::before_number || row.written.back() != '.' || row.written.find(' ') != NONE ||
+            language_.number_heads.empty() || i == 0 || found.last != i || readings_.ends_clause(i - 1))
+            return false;
+        const Word& before = all_[i - 1];
+        const auto head = [&](size_t k) {
+            const std::string lowered = readings_.lowered(k);
+            if (first_readings::is_one_of(lowered, language_.number_heads)) return true;
+            // A row a number follows, with or without its full stop ("Vol", "vol.", "No.").
+            for (const Abbreviation& other : language_.rows) {
+                if (other.place != Place::before_number) continue;
+                std::string_view form = other.written;
+                if (form.ends_with('.')) form.remove_suffix(1);
+                if (form.find(' ') == NONE && ascii::lower(form) == lowered) return true;
+            }
+            return false;
+        };
+        // Right after a word that names what it numbers.
+        if (before.core_end == before.end) return head(i - 1);
+        // After a number and a comma or semicolon, with a word a number follows before it.
+        const char mark = sentence_[before.core_end];
+        const std::string_view number = readings_.core(before);
+        const bool is_number = !number.empty() && (ascii::is_digits(number) || roman_reading_value(number));
+        return (mark == ',' || mark == ';') && before.core_end + 1 == before.end && is_number && i >= 2 &&
+               all_[i - 2].core_begin == all_[i - 2].begin && head(i - 2);
+    }
+
+    // Whether the text is a numeral in capitals ("IV").
+    static bool roman_reading_value(std::string_view text) {
+        return text.size() <= 8 && std::all_of(text.begin(), text.end(), [](char c) { return std::string_view("IVXLCDM").find(c) != NONE; });
     }
 
     bool day_before(size_t i) const {
@@ -323,13 +379,24 @@ private:
             return false;
         // A capitalised word that begins its clause is no sure name: a street word after it only
         // where the sentence goes on after the street in lower case ("Baker St. again").
-        const bool first_in_clause = i < 2 || readings_.ends_clause(i - 2);
+        // The full stop of a title read before it ("123 St. Louis Ave") or of an initial ("123 N.
+        // Main St") ends no clause.
+        const bool first_in_clause = i < 2 || (readings_.ends_clause(i - 2) && !stop_inside(i - 2));
         if (name && first_in_clause && !goes_on_in_lower_case(sentence_, all_[found.last].end)) return false;
         const Word& last = all_[found.last];
         const bool alone = found.end == last.end || (found.end + 1 == last.end && sentence_[found.end] == '.');
         if (!alone || !name_after(found.last)) return true;
         if (!name || i < 2 || readings_.ends_clause(i - 2)) return false;
         return !first_readings::is_one_of(readings_.lowered(i - 1), language_.place_heads);
+    }
+
+    // Whether the full stop of the word at `index` is that of a title this reader read, or of a
+    // single capital (an initial, a direction), after which the sentence goes on.
+    bool stop_inside(size_t index) const {
+        const Word& word = all_[index];
+        if (word.core_end + 1 != word.end || sentence_[word.core_end] != '.') return false;
+        if (std::find(own_.begin(), own_.end(), word.core_begin) != own_.end()) return true;
+        return word.core_end == word.core_begin + 1 && ascii::is_upper(sentence_[word.core_begin]);
     }
 
     // The number with its ordinal's full stop right before the word at `i` ("20." of "20. Jh."),
@@ -357,11 +424,16 @@ private:
         if (!language_.address || i < 2) return false;
         // Up to four words of the street's name, the house number before them.
         size_t house = NONE;
+        // A word of the name may be a short abbreviation with its full stop ("St. Louis", "N. Main",
+        // "Mt. Vernon"), which the address class reads as the same word without it.
+        bool stopped = false;
         for (size_t k = i; k >= 2 && i - k < 4; --k) {
             const Word& word = all_[k - 1];
             const std::string_view core = readings_.core(word);
-            if (word.core_end != word.end || word.core_begin != word.begin) return false;
+            const bool stop = word.core_end + 1 == word.end && sentence_[word.core_end] == '.' && core.size() <= 3;
+            if ((word.core_end != word.end && !stop) || word.core_begin != word.begin) return false;
             if (!is_name(core) && !is_digit_ordinal(core)) return false;
+            stopped = stopped || stop;
             const Word& earlier = all_[k - 2];
             if (earlier.core_begin == earlier.begin && earlier.core_end == earlier.end && ascii::is_digits(readings_.core(earlier))) {
                 house = k - 2;
@@ -373,7 +445,8 @@ private:
         // The street word without its full stop, then the words after it, each as far as its core.
         const size_t street_end = row.written.back() == '.' ? found.end - 1 : found.end;
         std::optional<std::string> said = language_.address(sentence_.substr(begin, street_end - begin));
-        if (!said) return false;
+        // An abbreviation's full stop the address class leaves is no address's word.
+        if (!said || (stopped && said->find('.') != std::string::npos)) return false;
         // Longer stretches as far as the address class reads them and leaves no digit unread (it
         // passes an apartment's number or a ZIP+4 code on as written).
         size_t end = street_end;

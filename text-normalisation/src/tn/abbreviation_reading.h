@@ -197,6 +197,16 @@ struct Language {
     Words not_names{};
     // Lower-case words that may stand between a day and its month ("5 de oct.").
     Words month_links{};
+    // The rows a number follows that are words of the language too, in lower case without their
+    // full stop ("no", "fig", "ex"): a numeral of one letter after them is no number of theirs but
+    // a word ("No. I disagree", "a fig. I liked it"), unless the row is written with a capital
+    // inside its sentence ("see Fig. I").
+    Words word_forms{};
+    // Lower-case words that name what a number is of ("serial", "part", "model", "alphabet",
+    // "volume"): after one ("Serial No.", "Latin Alphabet No."), and after a number that one of
+    // them or a row a number follows stands before ("Vol 20, No.", "vol. 3, no. 2, p."), a row a
+    // number follows is read with its full stop where no number follows it.
+    Words number_heads{};
     // The language's address class: a street word after a house number is read with its whole
     // address as that class reads it ("123 Main St, Springfield, IL 62704"). None: the street word
     // alone.

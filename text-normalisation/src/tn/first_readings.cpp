@@ -591,6 +591,20 @@ void read_number_signs(Readings& readings, std::string_view number_word, bool un
     }
 }
 
+void read_hyphened_names(Readings& readings, Reader cardinal) {
+    for (const Word& word : readings.words()) {
+        const std::string_view core = readings.core(word);
+        const size_t hyphen = core.rfind('-');
+        if (hyphen == std::string_view::npos || hyphen < 1 || hyphen + 1 >= core.size() || core.size() - hyphen - 1 > 3) continue;
+        if (!std::all_of(core.begin(), core.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) continue;
+        const std::string_view letters = core.substr(0, hyphen), number = core.substr(hyphen + 1);
+        if (!is_hyphened_name(letters) || !ascii::is_digits(number) || number.front() == '0') continue;
+        if (const std::optional<std::string> said = cardinal(number))
+            readings.add(word.core_begin, word.core_end,
+                         {Reading::code, std::string(core), text::concat({apart_at_hyphens(letters), " ", *said})});
+    }
+}
+
 void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits)(std::string_view), std::span<const Reader> classes,
                        bool unspaced) {
     const std::string_view sentence = readings.sentence();
@@ -609,16 +623,8 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
             continue;
         }
         const bool ascii_word = std::all_of(core.begin(), core.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        // A name joined to a number by a hyphen ("COVID-19", "F-16", "Covid-19", "SARS-CoV-2"): the
-        // name as written and the number read, no hyphen said (the parts of the name apart).
-        if (ascii_word && hyphened) {
-            const std::string_view letters = core.substr(0, hyphen), number = core.substr(hyphen + 1);
-            if (is_hyphened_name(letters) && ascii::is_digits(number) && number.front() != '0')
-                if (const std::optional<std::string> said = cardinal(number))
-                    readings.add(word.core_begin, word.core_end,
-                                 {Reading::code, std::string(core), text::concat({apart_at_hyphens(letters), " ", *said})});
-            continue;
-        }
+        // A name joined to a number by a hyphen is read_hyphened_names'.
+        if (ascii_word && hyphened) continue;
         if (!unspaced || ascii_word) {
             codes.emplace_back(word.core_begin, word.core_end);
             continue;
@@ -873,6 +879,8 @@ std::vector<Stretch> read(std::string_view sentence, const Language& language) {
     if (language.spaced_cardinal)
         read_spaced_groups(readings, language.spaced_measure, language.spaced_cardinal, language.spaced_telephone);
     if (!language.number_word.empty()) read_number_signs(readings, language.number_word, language.unspaced);
+    if (const Reader hyphened = language.hyphened_cardinal ? language.hyphened_cardinal : language.code_cardinal)
+        read_hyphened_names(readings, hyphened);
     if (language.code_cardinal)
         read_letter_codes(readings, language.code_cardinal, language.code_digits, language.code_classes, language.unspaced);
     if (!language.marks_after_words.empty()) read_marks_after_words(readings, language.marks_after_words);

@@ -140,6 +140,10 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes);
 // In writing without spaces (`unspaced`) the sign may touch the words before it ("彼は#314").
 void read_number_signs(Readings& readings, std::string_view number_word, bool unspaced = false);
 
+// A name joined to a number by a hyphen ("COVID-19", "F-16", "Covid-19", "SARS-CoV-2"): the name
+// as written, its parts apart ("SARS CoV"), and the number as `cardinal` reads it, no hyphen said.
+void read_hyphened_names(Readings& readings, Reader cardinal);
+
 // Codes of capitals and digits ("D9", "4B", "BA123", "A4"): the letters as written, and each run
 // of digits after them as a number when it has one or two digits without a leading zero, else
 // digit by digit ("B fifty two", "BA one two three"). A word one of the language's classes reads
@@ -201,8 +205,8 @@ struct SlashWords;  // tn/slash_readings.h
 // tn/rate_reading.h), dates with an English month name (tn/english_date_reading.h), scores,
 // versions, dates written year first, short names of days and months, the dashes of ranges,
 // words with their own full stop (German "03.10."), days and months with a slash, fractions,
-// digits in groups after blanks, number signs, codes, marks glued to words, roman numerals and
-// abbreviations.
+// digits in groups after blanks, number signs, names hyphened to a number, codes, marks glued to
+// words, roman numerals and abbreviations.
 struct Language {
     const SignWords* signs = nullptr;
     const SlashWords* slashes = nullptr;
@@ -224,6 +228,8 @@ struct Language {
     Reader spaced_telephone = nullptr;
     std::string_view number_word{};
     Reader code_cardinal = nullptr;  // with code_digits and code_classes: read_letter_codes
+    // With a language that reads no codes so: the number of read_hyphened_names (else code_cardinal).
+    Reader hyphened_cardinal = nullptr;
     std::string (*code_digits)(std::string_view) = nullptr;
     std::span<const Reader> code_classes{};
     Words marks_after_words{};

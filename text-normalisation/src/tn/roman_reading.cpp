@@ -71,7 +71,7 @@ public:
                 (std::string_view("IVX").find(core.front()) == std::string_view::npos ||
                  ((ending == "er" || ending == "re") && core.front() != 'I')))
                 continue;
-            const std::optional<int> value = value_of(core.substr(0, letters), !after_numbered_word(i));
+            const std::optional<int> value = value_of(core.substr(0, letters));
             if (value) read_numeral(i, *value, core.substr(0, letters), ending);
         }
     }
@@ -116,7 +116,7 @@ private:
                 return;
             }
         }
-        if (after_numbered_word(i) && !initial) {
+        if (after_numbered_word(i) && !initial && !word_after_word(i, numeral)) {
             add_cardinal(word, numeral, value);
             return;
         }
@@ -160,6 +160,13 @@ private:
         return joined && first_readings::is_one_of(readings_.lowered(i - 1), language_.numbered);
     }
 
+    // Whether the numeral of one letter at `i` is a word after a numbered word that is a word too.
+    bool word_after_word(size_t i, std::string_view numeral) const {
+        if (numeral.size() > 1 || !first_readings::is_one_of(readings_.lowered(i - 1), language_.numbered_words_too)) return false;
+        const bool inside = i >= 2 && !readings_.ends_clause(i - 2);
+        return !inside || !ascii::is_upper(sentence_[all_[i - 1].core_begin]);
+    }
+
     // A number itself: a full stop after it is the sentence's.
     void add_cardinal(const Word& word, std::string_view numeral, int value) {
         readings_.add(word.core_begin, word.core_end, {Reading::other, std::string(numeral), language_.cardinal(value), true});
@@ -174,7 +181,7 @@ private:
 
 }  // namespace
 
-std::optional<int> value_of(std::string_view numeral, bool strict) {
+std::optional<int> value_of(std::string_view numeral) {
     if (numeral.empty() || numeral.size() > 15) return std::nullopt;
     static constexpr std::pair<char, int> DIGITS[] = {{'I', 1}, {'V', 5}, {'X', 10}, {'L', 50}, {'C', 100}, {'D', 500}, {'M', 1000}};
     int value = 0, largest = 0;
@@ -186,7 +193,7 @@ std::optional<int> value_of(std::string_view numeral, bool strict) {
         else value += digit->second;
         largest = std::max(largest, digit->second);
     }
-    if (value < 1 || value > 3999 || (strict && standard_form(value) != numeral)) return std::nullopt;
+    if (value < 1 || value > 3999 || standard_form(value) != numeral) return std::nullopt;
     return value;
 }
 

@@ -21,9 +21,8 @@ namespace veve::tn::roman_reading {
 using Words = std::span<const std::string_view>;
 
 // The value of a numeral written in capitals in its standard form, 1 to 3999; none for any
-// other text. Not `strict`: in any form whose letters add and subtract as numerals' do ("IIII"
-// is four), as a word things are numbered by may be followed by ("Chapter IIII").
-std::optional<int> value_of(std::string_view numeral, bool strict = true);
+// other text ("IIII", "IC", "VX" and "IL" are no numerals, wherever they stand).
+std::optional<int> value_of(std::string_view numeral);
 
 // The words around a ruler's number that its reading may depend on.
 struct RulerPlace {
@@ -41,6 +40,10 @@ struct Language {
     Words titles{};
     // Lower case: the words a number follows ("war", "volume", "siglo", "kapitel", "chapitre").
     Words numbered{};
+    // Lower case: those of `numbered` that are words too ("no"), after which a numeral of one
+    // letter is a word ("No I think", "No. I disagree") unless the word is written with a capital
+    // inside its sentence ("Symphony No. I").
+    Words numbered_words_too{};
     // The ruler's number said ("the eighth", "sexto", "der Vierzehnte", "quatorze").
     std::string (*ruler)(int value, const RulerPlace& place) = nullptr;
     // The number itself said ("two", "veintiuno").

@@ -285,7 +285,9 @@ struct Operator {
     std::string_view sign;
 };
 
-constexpr std::string_view SIGN_OPERATORS[] = {"+", "=", "*", "/", "-", "x", "\u00D7", "\u2212", "\u00F7"};
+// The longest first: "**" is a power, never two signs of times.
+constexpr std::string_view SIGN_OPERATORS[] = {"**", "+", "=", "*", "/", "-", "x", "\u00D7", "\u2212", "\u00F7"};
+constexpr std::string_view SIGN_POWER = "**";
 
 // The operator at `at`, or none.
 std::string_view operator_at(std::string_view s, size_t at) {
@@ -434,12 +436,28 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
         return index < all.size() && !readings.core(all[index]).empty() && ascii::is_digit(readings.core(all[index]).back());
     };
     const auto operator_word = [&](std::string_view sign, bool is_equation) -> std::string_view {
+        if (sign == SIGN_POWER) return words.power;
         if (sign == "+") return words.plus;
         if (sign == "-" || sign == SIGN_MINUS) return words.minus;
         if (sign == "=") return words.equals;
         if (sign == "*") return words.times;
         if (sign == "/" || sign == "\u00F7") return words.divided;
         return is_equation ? words.times : words.by;  // "x", "×"
+    };
+    // "**" at [begin, end) and the exponent's digits at [exponent, exponent_end): the power's
+    // word, and where the language says one after the exponent, the exponent read with it.
+    const auto add_power = [&](size_t begin, size_t end, size_t exponent, size_t exponent_end, bool apart) {
+        if (words.power_after.empty()) {
+            add(begin, end, words.power, apart);
+            return;
+        }
+        const std::string_view digits = s.substr(exponent, exponent_end - exponent);
+        if (words.power.empty() || !words.cardinal || !ascii::is_digits(digits) || readings.taken(begin, exponent_end)) return;
+        if (const std::optional<std::string> said = words.cardinal(digits)) {
+            readings.add(begin, exponent_end, {Reading::other, std::string(s.substr(begin, exponent_end - begin)),
+                                               text::concat({words.power, " ", *said, " ", words.power_after}), apart});
+            said_signs.emplace_back(begin, exponent_end);
+        }
     };
     for (size_t i = 0; i < all.size(); ++i) {
         const Word& word = all[i];
@@ -543,6 +561,11 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
         }
         if (core == SIGN_SECTION || core == SIGN_SECTIONS) {
             add(word.core_begin, word.core_end, core.size() > SIGN_SECTION.size() ? words.sections : words.section, false);
+            continue;
+        }
+        if (core == SIGN_POWER) {
+            if ((number_before() && number_after()) || sides)
+                add_power(word.core_begin, word.core_end, all[i + 1].core_begin, all[i + 1].core_end, false);
             continue;
         }
         if (core == "+" || core == SIGN_MINUS || core == "*" || core == "\u00F7" || core == "-" || core == "/") {
@@ -702,8 +725,16 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
                 const bool is_equation = std::any_of(operators->begin(), operators->end(), [](const Operator& op) { return op.sign == "="; });
                 // "0x1F" is a hexadecimal number.
                 const bool hexadecimal = operators->front().sign == "x" && operators->front().begin == at + 1 && s[at] == '0';
-                if (!hexadecimal)
-                    for (const Operator& op : *operators) add(op.begin, op.end, operator_word(op.sign, is_equation), !unspaced);
+                if (!hexadecimal) {
+                    for (size_t k = 0; k < operators->size(); ++k) {
+                        const Operator& op = (*operators)[k];
+                        if (op.sign == SIGN_POWER) {
+                            add_power(op.begin, op.end, op.end, k + 1 < operators->size() ? (*operators)[k + 1].begin : last, !unspaced);
+                            continue;
+                        }
+                        add(op.begin, op.end, operator_word(op.sign, is_equation), !unspaced);
+                    }
+                }
             } else if (!joined) {
                 // "3x", "1.5x": the number's digits, then the sign, then nothing of the word.
                 size_t digits = at;

@@ -22,6 +22,10 @@ struct SignWords {
     std::string_view times;               // "x", "×" after a number ("3x a day", "5 x 3", "2 x Latte")
     std::string_view by;                  // "x", "×" between two sizes ("2 x 4 m", "1920x1080")
     std::string_view divided;             // "÷", and "/" between two numbers of an equation ("6/3=2")
+    // "**" between a number and its exponent ("2**10", "2 ** 10"): the word between them, and
+    // where the language says one after the exponent (Japanese "ni no juu jou") that word too,
+    // the exponent then read with it by `cardinal`.
+    std::string_view power, power_after{};
     std::string_view hashtag;             // "#" before a word ("#Berlin")
     std::string_view section, sections;   // "§", "§§"
     Reader measure = nullptr;             // whether a number and the word after it are a size ("4 m")
@@ -50,7 +54,7 @@ void read_addresses(Readings& readings, Reader electronic);
 
 // The signs of the sentence said as words where they stand as signs: "@" alone or before a
 // name, "=" between two sides, "§", a "+" or "−" before a number that is no telephone
-// number's, the operators between two numbers ("2 + 3", "2+2=4", "5 x 3", "1920x1080"; a
+// number's, the operators between two numbers ("2 + 3", "2+2=4", "5 x 3", "1920x1080", "2**10"; a
 // hyphen or slash only in an equation, "6/3=2", else it is a range's or a fraction's), "x" or
 // "×" after a number ("3x"), "#" before a word, hours glued to their number ("47h") and heights
 // in feet and inches ("6'2\""). Digits in groups around an expression make

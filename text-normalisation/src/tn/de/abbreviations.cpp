@@ -119,9 +119,15 @@ constexpr std::string_view MONTH_LINKS[] = {"den"};
 
 }  // namespace
 
+// The rows a number follows whose letters are words too ("eine neue Art. In …").
+constexpr std::string_view WORD_FORMS[] = {"art", "kap", "tab"};
+// The words that name what a number is of, after which "Nr." and its like are read with no
+// number after them ("Heft 3, Nr.").
+constexpr std::string_view NUMBER_HEADS[] = {"ausgabe", "band", "heft", "jahrgang", "serie"};
+
 const abbreviation_reading::Language GERMAN{
     .rows = ROWS, .word_ends = WORD_ENDS, .particles = PARTICLES, .month_links = MONTH_LINKS,
-    .pointed_number = ordinal::parse,
+    .word_forms = WORD_FORMS, .number_heads = NUMBER_HEADS, .pointed_number = ordinal::parse,
     .capitalised_nouns = true};
 
 }  // namespace veve::tn::de::abbreviations

@@ -63,7 +63,7 @@ constexpr std::string_view CLOCK_WORDS[] = {"uhr", "h"};
 
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "gleich", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "mal",
-                          .by = "mal", .divided = "geteilt durch", .hashtag = "hashtag", .section = "paragraf",
+                          .by = "mal", .divided = "geteilt durch", .power = "hoch", .hashtag = "hashtag", .section = "paragraf",
                           .sections = "paragrafen", .measure = measure::parse, .glued_hours = true,
                           .time = time::parse, .time_before = TIME_BEFORE, .cardinal = cardinal::parse, .digits = spell_digits};
 

@@ -168,10 +168,22 @@ constexpr std::string_view NOT_NAMES[] = {
     "until", "upon",  "via",   "with",    "within", "without", "yet", "my",  "your",  "his",    "her",
     "its",   "our",   "their"};
 
+// The rows a number follows whose letters are words too ("No. I disagree", "a fig. I liked it").
+constexpr std::string_view WORD_FORMS[] = {"no", "nos", "fig", "figs", "apt", "chap", "sec", "ex", "op"};
+// The words that name what a number is of, after which "No." and its like are read with no
+// number after them ("Serial No.", "Latin Alphabet No.").
+constexpr std::string_view NUMBER_HEADS[] = {
+    "account",  "alphabet", "apartment", "batch",    "book",     "case",     "catalog", "catalogue", "chapter",
+    "check",    "cheque",   "claim",     "contract", "document", "edition",  "fax",     "file",      "flight",
+    "form",     "gate",     "invoice",   "issue",    "item",     "licence",  "license", "lot",       "model",
+    "opus",     "order",    "page",      "part",     "patent",   "phone",    "platform", "policy",   "reference",
+    "ref",      "registration", "room",  "seat",     "section",  "serial",   "series",  "symphony",  "telephone",
+    "ticket",   "track",    "unit",      "version",  "volume"};
+
 }  // namespace
 
 const abbreviation_reading::Language ENGLISH{
     .rows = ROWS, .particles = PARTICLES, .place_heads = PLACE_HEADS, .not_names = NOT_NAMES,
-    .address = address::parse};
+    .word_forms = WORD_FORMS, .number_heads = NUMBER_HEADS, .address = address::parse};
 
 }  // namespace veve::tn::en::abbreviations

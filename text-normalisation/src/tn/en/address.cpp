@@ -55,7 +55,7 @@ Table build_state() { return table_of(STATE_ROWS); }
 
 // Street words that are also titles: inside a street's name, before a name and with another
 // street word still to come, they are the title ("123 St Louis Ave").
-constexpr Row TITLE_ROWS[] = {{"St", "saint"}, {"Dr", "doctor"}};
+constexpr Row TITLE_ROWS[] = {{"St", "saint"}, {"Dr", "doctor"}, {"Mt", "Mount"}, {"Ft", "Fort"}};
 
 std::optional<std::string_view> title_of(std::string_view token) {
     if (token.ends_with('.')) token.remove_suffix(1);
@@ -121,6 +121,17 @@ std::optional<std::string> read_house_number(std::string_view token) {
     return date::verbalize_year(*value);
 }
 
+bool ends_in_house_direction(std::string_view text) {
+    if (!text.ends_with('.')) return false;
+    text.remove_suffix(1);
+    const size_t blank = text.find_last_of(" \t\n");
+    if (blank == std::string_view::npos || !look_up(*DIRECTIONAL, text.substr(blank + 1))) return false;
+    const std::string_view before = text::trim_view(text.substr(0, blank));
+    const size_t start = before.find_last_of(" \t\n(");
+    const std::string_view house = start == std::string_view::npos ? before : before.substr(start + 1);
+    return !house.empty() && ascii::is_digits(house);
+}
+
 std::optional<std::string> read_zip_code(std::string_view token) {
     if (!is_zip_plus_four(token)) return std::nullopt;
     return spell_digits(token.substr(0, 5)) + ", " + spell_digits(token.substr(6));
@@ -140,7 +151,10 @@ std::optional<std::string> parse(std::string_view span) {
     parts.push_back(std::move(*house));
 
     size_t next = 1;
-    if (const auto direction = look_up(*DIRECTIONAL, tokens[1])) {
+    // A direction is written with its full stop or without ("N. Main St", "N Main St").
+    const std::string_view first_word = tokens[1].ends_with('.') ? std::string_view(tokens[1]).substr(0, tokens[1].size() - 1)
+                                                                 : std::string_view(tokens[1]);
+    if (const auto direction = look_up(*DIRECTIONAL, first_word)) {
         parts.emplace_back(*direction);
         next = 2;
     }

@@ -35,4 +35,8 @@ std::optional<std::string> read_zip_code(std::string_view token);
 // zero seven"). Digits only, within the unsigned 32-bit range.
 std::optional<std::string> read_house_number(std::string_view token);
 
+// Whether the text ends in a house number and a direction with its full stop ("… at 123 N."):
+// the street's name follows, and that full stop ends no sentence.
+bool ends_in_house_direction(std::string_view text);
+
 }  // namespace veve::tn::en::address

@@ -56,7 +56,7 @@ constexpr std::string_view HOUR_OF_CLOCK_BEFORE[] = {"at", "until", "till", "fro
 
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "equals", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "times",
-                          .by = "by", .divided = "divided by", .hashtag = "hash", .section = "section",
+                          .by = "by", .divided = "divided by", .power = "to the power of", .hashtag = "hash", .section = "section",
                           .sections = "sections", .measure = measure::parse, .glued_hours = true,
                           .time = time::parse, .time_before = HOUR_OF_CLOCK_BEFORE, .foot = "foot",
                           .cardinal = cardinal::parse, .digits = spell_digits};
@@ -93,6 +93,7 @@ const Language ENGLISH{.signs = &SIGNS,
                        .spaced_measure = measure::parse,
                        .spaced_cardinal = cardinal::parse,
                        .number_word = "number",
+                       .hyphened_cardinal = cardinal::parse,
                        .abbreviations = &abbreviations::ENGLISH,
                        .numerals = &roman_numerals::ENGLISH};
 

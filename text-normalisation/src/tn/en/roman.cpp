@@ -4,6 +4,7 @@
 #include "text.h"
 #include "tn/en/mod.h"
 #include "tn/en/ordinal.h"
+#include "tn/roman_reading.h"
 
 #include <array>
 #include <cstdint>
@@ -13,43 +14,10 @@ namespace {
 
 constexpr std::array<std::string_view, 6> KEYWORDS{"part", "class", "chapter", "article", "section", "paragraph"};
 
-int64_t digit_value(char c) {
-    switch (c) {
-    case 'I':
-        return 1;
-    case 'V':
-        return 5;
-    case 'X':
-        return 10;
-    case 'L':
-        return 50;
-    case 'C':
-        return 100;
-    case 'D':
-        return 500;
-    case 'M':
-        return 1000;
-    default:
-        return 0;
-    }
-}
-
-// Only capitals count: "did", "mix" and "Did" are words, not numerals. Each digit smaller than
-// the largest one after it is subtracted.
+// Only capitals count: "did", "mix" and "Did" are words, not numerals. Only a numeral in its
+// standard form is one ("XIV", "XC"): "IIII", "IC" or "VX" is letters, left as written.
 std::optional<int64_t> numeral_value(std::string_view numeral) {
-    int64_t value = 0;
-    int64_t largest = 0;
-    for (auto it = numeral.rbegin(); it != numeral.rend(); ++it) {
-        const int64_t digit = digit_value(*it);
-        if (digit == 0) return std::nullopt;
-        if (digit < largest) {
-            value -= digit;
-        } else {
-            value += digit;
-            largest = digit;
-        }
-    }
-    return value;
+    return roman_reading::value_of(numeral);
 }
 
 bool is_keyword(std::string_view word) {

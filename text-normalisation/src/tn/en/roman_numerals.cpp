@@ -51,7 +51,10 @@ std::string cardinal(int value) { return number_to_words(value); }
 
 }  // namespace
 
+constexpr std::string_view NUMBERED_WORDS_TOO[] = {"no", "fig", "chap"};
+
 const roman_reading::Language ENGLISH{.rulers = RULERS, .queens = QUEENS, .titles = TITLES, .numbered = NUMBERED,
+                                      .numbered_words_too = NUMBERED_WORDS_TOO,
                                       .ruler = ruler, .cardinal = cardinal};
 
 }  // namespace veve::tn::en::roman_numerals

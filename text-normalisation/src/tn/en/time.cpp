@@ -67,10 +67,17 @@ std::string_view cut_marker(std::string_view& text) {
 std::optional<uint32_t> parse_u32(std::string_view text) { return ascii::parse_uint32(text::trim_view(text)); }
 
 std::string spell_hour_minute(uint32_t hour, uint32_t minute, bool oclock) {
+    // Hour 0 has no name of its own in English speech ("zero hundred" is none): on the hour it
+    // is midnight, else the twelve of the twelve-hour clock, with its half of the day said where
+    // no marker after it says it ("00:05" is "twelve oh five AM").
+    if (hour == 0) {
+        if (oclock && minute == 0) return "midnight";
+        return spell_hour_minute(12, minute, false) + (oclock ? " AM" : "");
+    }
     const std::string hourWords = number_to_words(hour);
-    // An hour of the twenty-four-hour clock on the hour is "sixteen hundred"; "sixteen o'clock"
-    // is no English.
-    if (minute == 0 && oclock && (hour == 0 || hour > 12)) return hourWords + " hundred";
+    // An hour of the twenty-four-hour clock on the hour is "sixteen hundred" (the day's end
+    // "twenty four hundred"); "sixteen o'clock" is no English.
+    if (minute == 0 && oclock && hour > 12) return hourWords + " hundred";
     if (minute == 0) return oclock ? hourWords + " o'clock" : hourWords;
     if (minute <= 9) return hourWords + " oh " + number_to_words(minute);
     return hourWords + " " + number_to_words(minute);
@@ -84,7 +91,9 @@ std::optional<std::string> spell_colon_time(std::string_view clock, bool marker_
         values.push_back(*value);
     }
     if (values.size() == 2) {
-        if (values[0] > 23 || values[1] > 59) return std::nullopt;
+        // "24:00" is the end of a day, on the twenty-four-hour clock only.
+        const bool day_end = values[0] == 24 && values[1] == 0 && !marker_found;
+        if ((values[0] > 23 && !day_end) || values[1] > 59) return std::nullopt;
         return spell_hour_minute(values[0], values[1], !marker_found);
     }
     if (values.size() == 3) {
@@ -114,7 +123,7 @@ std::optional<std::string> parse(std::string_view span) {
             const auto minute = parse_u32(clock.substr(point + 1));
             if (hour && minute && *hour <= 23 && *minute <= 59) words = spell_hour_minute(*hour, *minute, false);
         } else if (const auto hour = parse_u32(clock); hour && *hour <= 23) {
-            words = number_to_words(*hour);
+            words = number_to_words(*hour == 0 ? 12 : *hour);
         }
     }
     if (!words) return std::nullopt;

@@ -12,8 +12,9 @@ namespace veve::tn::en::time {
 
 std::optional<std::string> parse(std::string_view span);
 
-// "ten o'clock" (minute 0, oclock set; "sixteen hundred" for 0 and 13 to 23), "ten" (minute 0),
-// "ten oh five", "ten thirty".
+// "ten o'clock" (minute 0, oclock set: no AM/PM marker follows; "sixteen hundred" for 13 to 24),
+// "ten" (minute 0), "ten oh five", "ten thirty"; hour 0 "midnight" on the hour, else as twelve
+// ("twelve oh five", with " AM" where oclock is set).
 std::string spell_hour_minute(uint32_t hour, uint32_t minute, bool oclock);
 
 // A clock text holding ":" (hours and minutes, or hours, minutes and seconds); o'clock is said

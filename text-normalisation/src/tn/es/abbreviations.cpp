@@ -105,6 +105,15 @@ constexpr std::string_view MONTH_LINKS[] = {"de"};
 
 }  // namespace
 
-const abbreviation_reading::Language SPANISH{.rows = ROWS, .particles = PARTICLES, .month_links = MONTH_LINKS};
+// The rows a number follows whose letters are words too ("No. Iba a decirlo").
+constexpr std::string_view WORD_FORMS[] = {"no"};
+// The words that name what a number is of, after which "No." and its like are read with no
+// number after them ("la factura No.").
+constexpr std::string_view NUMBER_HEADS[] = {"billete", "cuenta", "expediente", "factura", "habitacion", "habitación", "modelo",
+                                             "pedido", "pieza", "referencia", "serie", "telefono", "teléfono", "tomo",
+                                             "volumen", "vuelo"};
+
+const abbreviation_reading::Language SPANISH{.rows = ROWS, .particles = PARTICLES, .month_links = MONTH_LINKS,
+                                             .word_forms = WORD_FORMS, .number_heads = NUMBER_HEADS};
 
 }  // namespace veve::tn::es::abbreviations

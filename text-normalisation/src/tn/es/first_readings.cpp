@@ -64,7 +64,7 @@ constexpr std::string_view CLOCK_WORDS[] = {"h", "horas", "hs"};
 
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arroba", .equals = "igual a", .plus = "mas",
                           .minus = "menos", .positive = "mas", .negative = "menos", .times = "por", .by = "por",
-                          .divided = "entre", .hashtag = "hashtag", .section = "parrafo",
+                          .divided = "entre", .power = "elevado a", .hashtag = "hashtag", .section = "parrafo",
                           .sections = "parrafos", .measure = measure::parse, .glued_hours = true,
                           .time = time::parse, .time_before = TIME_BEFORE, .cardinal = cardinal::parse, .ordinal = ordinal::parse,
                           .ordinal_nouns = DEGREE_ORDINAL_NOUNS, .months = MONTHS, .digits = spell_digits};

@@ -82,6 +82,14 @@ constexpr std::string_view PARTICLES[] = {"de", "du", "des", "la", "le", "les", 
 
 }  // namespace
 
-const abbreviation_reading::Language FRENCH{.rows = ROWS, .particles = PARTICLES};
+// The rows a number follows whose letters are words too ("un vol. Il partit").
+constexpr std::string_view WORD_FORMS[] = {"no", "ex", "vol", "app"};
+// The words that name what a number is of, after which "No." and its like are read with no
+// number after them ("Latin Alphabet No.", "la facture No.").
+constexpr std::string_view NUMBER_HEADS[] = {"alphabet", "billet", "chambre", "commande", "compte", "dossier", "facture",
+                                             "modele", "modèle", "piece", "pièce", "reference", "référence", "serie",
+                                             "série", "telephone", "téléphone", "tome", "volume"};
+
+const abbreviation_reading::Language FRENCH{.rows = ROWS, .particles = PARTICLES, .word_forms = WORD_FORMS, .number_heads = NUMBER_HEADS};
 
 }  // namespace veve::tn::fr::abbreviations

@@ -55,7 +55,7 @@ constexpr std::string_view CLOCK_WORDS[] = {"h", "heures", "heure"};
 
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arobase", .equals = "egale", .plus = "plus",
                           .minus = "moins", .positive = "plus", .negative = "moins", .times = "fois",
-                          .by = "sur", .divided = "divise par", .hashtag = "hashtag", .section = "paragraphe",
+                          .by = "sur", .divided = "divise par", .power = "puissance", .hashtag = "hashtag", .section = "paragraphe",
                           .sections = "paragraphes", .measure = measure::parse, .glued_hours = true,
                           .time = time::parse, .time_before = TIME_BEFORE, .cardinal = cardinal::parse, .digits = spell_digits};
 
