@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +23,16 @@ std::string abbreviationCall(bool grammar, const std::string& text, const char* 
     std::string said = out ? out : "<null>";
     veve_free_string(out);
     return said;
+}
+
+// English number words below a hundred, as the library says them ("forty two").
+std::string english_words_for_test(int n) {
+    static const std::vector<std::string> units{"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine",
+                                                "ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen",
+                                                "seventeen", "eighteen", "nineteen"};
+    static const std::vector<std::string> tens{"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+    if (n < 20) return units[static_cast<size_t>(n)];
+    return tens[static_cast<size_t>(n / 10)] + (n % 10 ? " " + units[static_cast<size_t>(n % 10)] : "");
 }
 
 struct StopCase {
@@ -187,6 +199,148 @@ TEST(WrittenAbbreviations, WordsThatOnlyLookLikeOnesKeepTheirWords) {
         neighbours.push_back({"S ist ein Buchstabe " + f, {"S ist"}, {"seite"}});
         neighbours.push_back({"Bippen (V.) Das ist " + f, {"(V.)"}, {"fuenfte"}});
         neighbours.push_back({"M. Dupont kam " + f, {"M. Dupont"}, {"tausend"}});
+    }
+    expect_neighbours_keep_their_reading("de", neighbours);
+}
+
+// A numeral out of its standard form: each subtractive pair written out ("IIII", "VIIII",
+// "XXXX", "DCCCC"), or a pair no numeral has ("IC", "VX", "IL", "XM"), or a letter of five
+// doubled ("VV", "LL"), put into the standard numeral of a value or alone.
+std::string numeralOutOfForm(std::mt19937_64& random, int value) {
+    static const std::vector<std::pair<std::string, std::string>> WRITTEN_OUT{
+        {"IV", "IIII"}, {"IX", "VIIII"}, {"XL", "XXXX"}, {"XC", "LXXXX"}, {"CD", "CCCC"}, {"CM", "DCCCC"}};
+    static const std::vector<std::string> NO_PAIRS{"IC", "IL", "ID", "IM", "VX", "VL", "VC", "XD", "XM", "LC", "DM", "IIX", "IIV", "VV", "LL", "DD"};
+    const std::string standard = roman(value);
+    if (between(random, 0, 1) == 0) {
+        for (const auto& [pair, out] : WRITTEN_OUT) {
+            const size_t at = standard.find(pair);
+            if (at != std::string::npos) return standard.substr(0, at) + out + standard.substr(at + pair.size());
+        }
+    }
+    const std::string& pair = pick(random, NO_PAIRS);
+    // Before the pair only letters larger than its own ("M" + "IC"), or the pair alone.
+    if (value >= 1000 && between(random, 0, 1) == 0) return "M" + pair;
+    return pair;
+}
+
+// Only a numeral in its standard form is read, in every language that reads numerals and in
+// every place of a sentence: after a word things are numbered by ("Chapter XIV", "Kapitel XIV")
+// and after a ruler's name. One out of its form ("Chapter IC", "Article VX", "Part IIII",
+// "Volume IL", "Henry IIII") stays as written on both paths; both paths say the same.
+TEST(WrittenNumerals, OnlyNumeralsInTheirStandardFormAreRead) {
+    struct NumeralLanguage {
+        const char* lang;
+        std::vector<std::string> numbered, rulers, words;
+    };
+    const std::vector<NumeralLanguage> languages{
+        {"en", {"Chapter", "Volume", "Part", "Article", "Act", "Section"}, {"Henry", "Louis", "George"}, {"we", "read", "then", "today"}},
+        {"de", {"Kapitel", "Band", "Teil", "Artikel", "Abschnitt"}, {"Ludwig", "Karl", "Heinrich"}, {"wir", "lasen", "dann", "heute"}},
+        {"es", {"cap\u00EDtulo", "tomo", "parte", "art\u00EDculo", "libro"}, {"Felipe", "Alfonso", "Carlos"}, {"leimos", "luego", "hoy", "ya"}},
+        {"fr", {"chapitre", "tome", "partie", "article", "livre"}, {"Louis", "Henri", "Charles"}, {"nous", "lisons", "puis", "hier"}}};
+    // What stands before and after the numbered word and its numeral.
+    const std::vector<std::pair<std::string, std::string>> places{{"", " "}, {" ", "."}, {" ", ", "}, {" (", ") "}, {" ", " "}};
+    std::mt19937_64 random(142'410'000);
+    for (int round = 0; round < 400; ++round) {
+        const NumeralLanguage& language = pick(random, languages);
+        const bool ruler = between(random, 0, 2) == 0;
+        const int value = ruler ? between(random, 2, 39) : between(random, 2, 3999);
+        const bool standard = between(random, 0, 1) == 0;
+        const std::string numeral = standard ? roman(value) : numeralOutOfForm(random, value);
+        const std::string& head = pick(random, ruler ? language.rulers : language.numbered);
+        const auto& [before, after] = pick(random, places);
+        std::string text = before.empty() ? "" : pick(random, language.words) + before;
+        text += head + " " + numeral + after;
+        if (!after.ends_with('.')) text += pick(random, language.words) + " " + pick(random, language.words) + ".";
+        if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        const std::string search = abbreviationCall(false, text, language.lang), grammar = abbreviationCall(true, text, language.lang);
+        EXPECT_EQ(WrittenSentenceProperty::words_of(search), WrittenSentenceProperty::words_of(grammar))
+            << language.lang << ": " << text << "\n  sentence search: " << search << "\n  veve_tn_fst:     " << grammar;
+        for (const std::string& said : {search, grammar}) {
+            const std::vector<std::string> heard = WrittenSentenceProperty::words_of(said);
+            const bool kept = std::any_of(heard.begin(), heard.end(), [&](const std::string& word) {
+                return word == numeral || word == numeral + "." || word == numeral + "," || word == numeral + ")";
+            });
+            EXPECT_EQ(kept, !standard) << language.lang << ": " << text << "\n  said: " << said;
+        }
+    }
+}
+
+// A number's abbreviation with its full stop and no number after it is read where the words
+// before it show what it numbers: after a word that names it ("Serial No.", "Latin Alphabet
+// No.") and in a list of references after another's number ("Vol 20, No.", "vol. 3, p."), at the
+// end of the text, before a mark, before a word in lower case and before a new sentence, the
+// sentence's stop kept where it ends one; both paths alike. A "no" that is a word stays one: alone,
+// first in a reply ("No. I disagree", "No I do not"), after a verb ("Say No."), and so do the
+// other abbreviations that are words too before the pronoun "I" ("a fig. I liked it").
+TEST(WrittenAbbreviations, ANumbersAbbreviationWithoutItsNumberIsReadWhereItsWordsShowIt) {
+    std::mt19937_64 random(142'420'000);
+    const std::vector<std::string> heads{"Serial", "Part", "Model", "Invoice", "Order", "Account", "Policy", "Alphabet", "serial", "order"};
+    const std::vector<std::pair<std::string, std::string>> numbered{{"Vol", "Vol"}, {"vol.", "volume"}, {"Volume", "Volume"},
+                                                                    {"Issue", "Issue"}, {"p.", "page"}, {"No.", "number"}, {"ch.", "chapter"}};
+    const std::vector<std::pair<std::string, std::string>> rows{{"No.", "number"}, {"no.", "number"}, {"p.", "page"}, {"pp.", "pages"},
+                                                                {"fig.", "figure"}, {"vol.", "volume"}, {"ch.", "chapter"}};
+    // After the abbreviation: as written and as said.
+    const std::vector<std::pair<std::string, std::string>> endings{{"", "."}, {", then the date.", ", then"},
+                                                                   {"; see it.", ";"}, {" on the label.", " on the"},
+                                                                   {" Then go.", ". Then"}, {")", ".)"}};
+    std::vector<Neighbour> neighbours;
+    for (int round = 0; round < 120; ++round) {
+        const auto& [after, after_said] = pick(random, endings);
+        const std::string open = after == ")" ? "(" : "";
+        const std::string& end = after;
+        const std::string& head = pick(random, heads);
+        const auto [no, no_said] = pick(random, std::vector<std::pair<std::string, std::string>>{{"No.", "number"}, {"no.", "number"}});
+        // At the text's end, also after a closing bracket, the abbreviation's full stop is the
+        // sentence's too.
+        const std::string& said_end = after_said;
+        neighbours.push_back({"Enter the " + open + head + " " + no + end, {head + " " + no_said + said_end}, {no}});
+        const auto& [first, first_said] = pick(random, numbered);
+        const auto& [row, row_said] = pick(random, rows);
+        const int n = between(random, 1, 99);
+        const std::string mark = pick(random, std::vector<std::string>{",", ";"});
+        neighbours.push_back({"See " + open + first + " " + std::to_string(n) + mark + " " + row + end,
+                              {first_said + " " + english_words_for_test(n) + mark + " " + row_said + said_end}, {row}});
+    }
+    // The words that stay words.
+    const std::vector<std::string> replies{"I disagree.", "I do not.", "It is not.", "We left."};
+    for (int round = 0; round < 40; ++round) {
+        const std::string& reply = pick(random, replies);
+        neighbours.push_back({"No. " + reply, {"No. " + reply}, {"number"}});
+        neighbours.push_back({"No " + reply, {"No " + reply}, {"number", "one"}});
+        neighbours.push_back({"Say No.", {"Say No."}, {"number"}});
+        neighbours.push_back({"The answer is No. " + reply, {"No. " + reply}, {"number"}});
+        neighbours.push_back({"Just Say No, " + reply, {"Say No,"}, {"number"}});
+        neighbours.push_back({"No.", {"No."}, {"number"}});
+        const auto [word, said] = pick(random, std::vector<std::pair<std::string, std::string>>{
+            {"a fig.", "figure"}, {"my ex.", "example"}, {"a sec.", "section"}, {"quite apt.", "apartment"}, {"a nice chap.", "chapter"}});
+        neighbours.push_back({"It was " + word + " " + reply, {word + " " + reply}, {said, "one"}});
+        neighbours.push_back({"It took " + std::to_string(between(random, 2, 59)) + " min.", {"minutes"}, {"minimum"}});
+    }
+    expect_neighbours_keep_their_reading("en", neighbours);
+    for (const Neighbour& neighbour : neighbours)
+        EXPECT_EQ(abbreviationCall(false, neighbour.text, "en"), abbreviationCall(true, neighbour.text, "en")) << neighbour.text;
+    // The same in French, Spanish and German.
+    neighbours.clear();
+    for (int round = 0; round < 30; ++round) {
+        const std::string end = pick(random, std::vector<std::string>{"", ", puis", ";"});
+        neighbours.push_back({"ISO 8859 (Latin Alphabet No." + end, {"Alphabet numero"}, {"No."}});
+        neighbours.push_back({"Voir la facture No." + end, {"facture numero"}, {"No."}});
+        neighbours.push_back({"Il a dit No." + end, {"No."}, {"numero"}});
+    }
+    expect_neighbours_keep_their_reading("fr", neighbours);
+    neighbours.clear();
+    for (int round = 0; round < 30; ++round) {
+        const std::string end = pick(random, std::vector<std::string>{"", ", luego", ";"});
+        neighbours.push_back({"Vea la factura No." + end, {"factura numero"}, {"No."}});
+        neighbours.push_back({"Dijo que No." + end, {"No."}, {"numero"}});
+        neighbours.push_back({"No. Iba a decirlo.", {"No. Iba"}, {"numero", "uno"}});
+    }
+    expect_neighbours_keep_their_reading("es", neighbours);
+    neighbours.clear();
+    for (int round = 0; round < 30; ++round) {
+        const int n = between(random, 1, 12);
+        neighbours.push_back({"Siehe Heft " + std::to_string(n) + ", Nr." + pick(random, std::vector<std::string>{"", ";"}), {"nummer"}, {"Nr."}});
+        neighbours.push_back({"Das ist eine neue Art. Sie lebt hier.", {"Art."}, {"artikel"}});
     }
     expect_neighbours_keep_their_reading("de", neighbours);
 }

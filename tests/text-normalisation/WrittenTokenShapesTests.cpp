@@ -49,7 +49,8 @@ TEST(WrittenTokenShapes, LettersJoinedToANumberByAHyphenAreTheLettersAndTheNumbe
     const std::vector<std::string> letters{"COVID", "F", "MP", "SARS", "B", "A", "Covid", "SARS-CoV", "MERS-CoV", "covid", "top"};
     const std::vector<std::pair<const char*, std::vector<std::string>>> languages{
         {"de", {"Die", "Zahl", "der", "stieg"}}, {"es", {"Los", "casos", "de", "subieron"}}, {"fr", {"Les", "cas", "de", "montent"}},
-        {"hi", {"\u0907\u0938", "\u0938\u093E\u0932", "\u0915\u0947", "\u092C\u0922\u093C\u0947"}}};
+        {"hi", {"\u0907\u0938", "\u0938\u093E\u0932", "\u0915\u0947", "\u092C\u0922\u093C\u0947"}},
+        {"en", {"The", "count", "of", "rose"}}};
     std::mt19937_64 random(142'300'000);
     for (int round = 0; round < 160; ++round) {
         const auto& [lang, words] = pick(random, languages);
@@ -62,6 +63,88 @@ TEST(WrittenTokenShapes, LettersJoinedToANumberByAHyphenAreTheLettersAndTheNumbe
             EXPECT_NE(said.find(" " + parts + " "), std::string::npos) << text << "\n  said: " << said;
             EXPECT_EQ(said.find(code + "-"), std::string::npos) << text << "\n  said: " << said;
         });
+    }
+}
+
+// The same name and number at every place of a sentence and before every mark, in every language
+// that reads them so: first, last, before a comma, in brackets or quotation marks.
+TEST(WrittenTokenShapes, AHyphenedNameAndItsNumberReadAlikeWherever) {
+    const std::vector<std::string> letters{"COVID", "F", "SARS-CoV", "Covid", "B", "MiG", "PDP", "I"};
+    const std::vector<std::pair<const char*, std::vector<std::string>>> languages{
+        {"en", {"we", "saw", "it", "today"}}, {"de", {"wir", "sahen", "es", "heute"}}, {"es", {"vimos", "el", "caso", "hoy"}},
+        {"fr", {"nous", "avons", "vu", "hier"}}};
+    const std::vector<std::pair<std::string, std::string>> places{{"", " "}, {" ", "."}, {" ", ", "}, {" (", ") "}, {" \"", "\" "}, {" ", "; "}};
+    std::mt19937_64 random(142'430'000);
+    for (int round = 0; round < 200; ++round) {
+        const auto& [lang, words] = pick(random, languages);
+        const std::string& code = pick(random, letters);
+        std::string parts = code;
+        std::replace(parts.begin(), parts.end(), '-', ' ');
+        const auto& [before, after] = pick(random, places);
+        std::string text = before.empty() ? "" : words[0] + " " + words[1] + before;
+        text += code + "-" + std::to_string(between(random, 1, 999)) + after;
+        if (!after.ends_with('.')) text += words[2] + " " + words[3] + ".";
+        expect_read_alike(text, lang, [&](const std::string& said) {
+            const std::vector<std::string> heard = WrittenSentenceProperty::words_of(said);
+            const std::vector<std::string> name = WrittenSentenceProperty::words_of(parts);
+            // The name's words stand apart, the first perhaps after the opening mark.
+            const bool apart = std::any_of(heard.begin(), heard.end(), [&](const std::string& word) {
+                return word.ends_with(name.back()) && word.size() <= name.back().size() + 2;
+            });
+            EXPECT_TRUE(apart) << lang << ": " << text << "\n  said: " << said;
+            EXPECT_EQ(said.find(code + "-"), std::string::npos) << text << "\n  said: " << said;
+        });
+    }
+}
+
+// "**" between two numbers, or two sides of an equation, is a power in every language, with or
+// without spaces, on both paths alike: "two to the power of ten", "zwei hoch zehn", Japanese "ni no
+// juu jou"; never "times times", "asterisk" or the stars left for the voice. A star that is no such
+// sign ("**bold**", a footnote's "*") keeps its reading.
+TEST(WrittenTokenShapes, TwoStarsBetweenNumbersAreAPower) {
+    struct PowerLanguage {
+        const char* lang;
+        std::string power, after;
+        std::vector<std::string> words;
+    };
+    const std::vector<PowerLanguage> languages{
+        {"en", "to the power of", "", {"Compute", "then", "done"}}, {"de", "hoch", "", {"Rechne", "dann", "fertig"}},
+        {"es", "elevado a", "", {"Calcula", "luego", "listo"}},     {"fr", "puissance", "", {"Calcule", "puis", "fini"}},
+        {"hi", "ki ghaat", "", {"\u0917\u093F\u0928\u094B", "\u092B\u093F\u0930", "\u092C\u0938"}},
+        {"ja", "no", "jou", {"\u8A08\u7B97", "\u6B21", "\u7D42"}}, {"zh", "de", "ci fang", {"\u8BA1\u7B97", "\u7136\u540E", "\u5B8C"}}};
+    std::mt19937_64 random(142'440'000);
+    for (int round = 0; round < 280; ++round) {
+        const PowerLanguage& language = pick(random, languages);
+        const int base = between(random, 2, 99), exponent = between(random, 2, 64);
+        const bool spaced = between(random, 0, 1) == 0;
+        const std::string power = std::to_string(base) + (spaced ? " ** " : "**") + std::to_string(exponent);
+        const bool asian = std::string(language.lang) == "ja" || std::string(language.lang) == "zh";
+        const std::string gap = asian && !spaced ? "" : " ";
+        std::string text;
+        switch (between(random, 0, 3)) {
+        case 0: text = language.words[0] + gap + power + gap + language.words[1]; break;
+        case 1: text = power + gap + language.words[2]; break;
+        case 2: text = language.words[0] + gap + power + (asian ? "\u3002" : "."); break;
+        default: text = language.words[0] + " x = " + power + ", " + language.words[1]; break;
+        }
+        expect_read_alike(text, language.lang, [&](const std::string& said) {
+            EXPECT_NE(said.find(language.power), std::string::npos) << language.lang << ": " << text << "\n  said: " << said;
+            if (!language.after.empty()) {
+                EXPECT_NE(said.find(" " + language.after), std::string::npos) << language.lang << ": " << text << "\n  said: " << said;
+            }
+            EXPECT_EQ(said.find('*'), std::string::npos) << language.lang << ": " << text << "\n  said: " << said;
+            EXPECT_EQ(said.find("asterisk"), std::string::npos) << language.lang << ": " << text << "\n  said: " << said;
+        });
+    }
+    // Stars that are no operator.
+    for (const char* lang : {"en", "de", "fr"}) {
+        const std::string text = "**Note** and 5 ** words";
+        const std::string search = shapeCall(false, text, lang), grammar = shapeCall(true, text, lang);
+        for (const std::string& said : {search, grammar}) {
+            EXPECT_EQ(said.find("power"), std::string::npos) << lang << ": " << said;
+            EXPECT_EQ(said.find("hoch"), std::string::npos) << lang << ": " << said;
+            EXPECT_EQ(said.find("puissance"), std::string::npos) << lang << ": " << said;
+        }
     }
 }
 

@@ -121,7 +121,7 @@ class TimeTable : public veve::testing::SpanTable {};
 TEST_P(TimeTable, ReadsTheSpan) { EXPECT_EQ(time::parse(GetParam().span), GetParam().spoken); }
 
 INSTANTIATE_TEST_SUITE_P(English, TimeTable, ::testing::Values(
-    SpanCase{"10:30", "ten thirty"}, SpanCase{"10:05", "ten oh five"}, SpanCase{"0:00", "zero hundred"},
+    SpanCase{"10:30", "ten thirty"}, SpanCase{"10:05", "ten oh five"}, SpanCase{"0:00", "midnight"}, SpanCase{"00:00", "midnight"}, SpanCase{"00:05", "twelve oh five AM"},
     SpanCase{"16:00", "sixteen hundred"}, SpanCase{"12:00", "twelve o'clock"}, SpanCase{"13:00", "thirteen hundred"},
     SpanCase{"10:00", "ten o'clock"}, SpanCase{"23:59", "twenty three fifty nine"},
     SpanCase{"15:45", "fifteen forty five"}, SpanCase{"10:00 am", "ten AM"},
@@ -139,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(English, TimeTable, ::testing::Values(
     SpanCase{"1:01:01 pm", "one hour one minute and one second PM"},
     SpanCase{"7.45 pm", "seven forty five PM"}, SpanCase{"7.00 pm", "seven PM"}, SpanCase{"7.05 am", "seven oh five AM"},
     SpanCase{"3pm", "three PM"}, SpanCase{"5 pm", "five PM"}, SpanCase{"13:00 pm", "thirteen PM"},
-    SpanCase{"0:30 am", "zero thirty AM"}, SpanCase{" 10 : 30 ", "ten thirty"},
-    SpanCase{"24:00", DECLINED}, SpanCase{"12:60", DECLINED}, SpanCase{"10:", DECLINED},
+    SpanCase{"0:30 am", "twelve thirty AM"}, SpanCase{"0 am", "twelve AM"}, SpanCase{" 10 : 30 ", "ten thirty"},
+    SpanCase{"24:00", "twenty four hundred"}, SpanCase{"24:00 pm", DECLINED}, SpanCase{"24:01", DECLINED}, SpanCase{"12:60", DECLINED}, SpanCase{"10:", DECLINED},
     SpanCase{"10:3a", DECLINED}, SpanCase{"1:2:3:4", DECLINED}, SpanCase{"5", DECLINED},
     SpanCase{"5 est", DECLINED}, SpanCase{"25 pm", DECLINED}, SpanCase{"7.60 pm", DECLINED},
     SpanCase{"am", DECLINED}, SpanCase{"spam", DECLINED}, SpanCase{"latest", DECLINED}, SpanCase{"", DECLINED},

@@ -87,16 +87,21 @@ std::string addressDigitsSaid(const std::string& digits) {
 using AddressRow = std::pair<std::string, std::string>;
 
 // Any house number of one to five digits, with leading zeros or without, before a street with
-// its compass word, a saint's name, its street word written short, and a city, state and ZIP code
+// its compass word, a saint's name (each with its full stop or without), its street word written
+// short, and a city, state and ZIP code
 // with or without its extension, at any place in a sentence: both paths say every digit of the
 // house number, every other word once and in order, and say the whole alike; a code with its
 // extension after a state without a street too.
 TEST(WrittenAddresses, EveryDigitOfTheHouseNumberAndTheCodeIsSaidOnBothPaths) {
     std::mt19937_64 random(142'200'000);
+    // A compass word and a title are written with their full stop or without: the house number
+    // is said alike.
     const std::vector<AddressRow> compass{{"N", "North"}, {"S", "South"}, {"E", "East"}, {"W", "West"},
-                                          {"NE", "Northeast"}, {"SW", "Southwest"}};
+                                          {"NE", "Northeast"}, {"SW", "Southwest"}, {"N.", "North"}, {"S.", "South"},
+                                          {"E.", "East"}, {"W.", "West"}, {"NW.", "Northwest"}};
     const std::vector<std::string> names{"Oak", "Maple", "Lake", "Elm", "Bond", "Cedar", "Sunset", "Charnelhouse"};
-    const std::vector<AddressRow> saints{{"St", "saint"}, {"Dr", "doctor"}};
+    const std::vector<AddressRow> saints{{"St", "saint"}, {"Dr", "doctor"}, {"St.", "saint"}, {"Dr.", "doctor"},
+                                         {"Mt", "Mount"}, {"Mt.", "Mount"}, {"Ft", "Fort"}, {"Ft.", "Fort"}};
     const std::vector<AddressRow> streets{{"St", "Street"},   {"Ave", "Avenue"},  {"Blvd", "Boulevard"}, {"Rd", "Road"},
                                           {"Dr", "Drive"},    {"Ln", "Lane"},     {"Ct", "Court"},       {"Pkwy", "Parkway"},
                                           {"Hwy", "Highway"}, {"Ter", "Terrace"}, {"Trl", "Trail"},      {"Expy", "Expressway"},

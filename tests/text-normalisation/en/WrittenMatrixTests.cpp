@@ -216,9 +216,32 @@ std::vector<WrittenPiece> date(std::mt19937_64& random, const MatrixFrame& frame
     }
 }
 
+// Hour 0 as the twelve-hour clock names it: midnight on the hour, else twelve and "AM" where no
+// marker says it.
+std::vector<std::string> hour_zero_words(int minute, const std::string& marker) {
+    if (minute == 0 && marker.empty()) return {"midnight"};
+    std::vector<std::string> said{"twelve"};
+    if (minute > 0 && minute < 10) said.push_back("oh");
+    if (minute > 0) said.push_back(words(minute));
+    said.push_back(marker.empty() || marker == "am" ? "AM" : "PM");
+    return said;
+}
+
 std::vector<WrittenPiece> time_of_day(std::mt19937_64& random, const MatrixFrame& frame) {
     const int hour = between(random, 1, 12), minute = between(random, 10, 59);
-    switch (between(random, 0, 2)) {
+    switch (between(random, 0, 4)) {
+    case 3: {
+        // Hour 0, written with one zero or two.
+        const int m = between(random, 0, 2) == 0 ? 0 : between(random, 1, 59);
+        const std::string marker = pick(random, std::vector<std::string>{"", "", "am", "pm"});
+        return framed(frame, {number_piece(pick(random, std::vector<std::string>{"0:", "00:"}) + two_digits(m) + (marker.empty() ? "" : " " + marker),
+                                           hour_zero_words(m, marker))});
+    }
+    case 4: {
+        // The twenty-four-hour clock on the hour, the day's end among them.
+        const int h = between(random, 13, 24);
+        return framed(frame, {number_piece(std::to_string(h) + ":00", {words(h), "hundred"})});
+    }
     case 0: return framed(frame, {number_piece(std::to_string(hour) + ":" + std::to_string(minute), {words(hour), words(minute)})});
     case 1: return framed(frame, {number_piece(std::to_string(hour) + ":" + std::to_string(minute) + " pm", {words(hour), words(minute), "PM"})});
     default: return framed(frame, {number_piece(std::to_string(hour) + ":00", {words(hour), "o'clock"})});
@@ -438,6 +461,51 @@ TEST(EnglishWrittenMatrix, GluedHoursAreALengthUnlessAWordOfTheClockStandsBefore
         const std::string glued = std::to_string(hours) + "h";
         neighbours.push_back({"It ran " + pick(random, length_words) + " " + glued + " today.", {words(hours) + " hours"}, {"o'clock", "hundred"}});
         neighbours.push_back({"It ran " + pick(random, clock_words) + " " + glued + " today.", {words(hours)}, {"hours"}});
+    }
+    expect_neighbours_keep_their_reading("en", neighbours);
+}
+
+// A clock time of hour 0 is read alike written with one zero or two, in every place of a
+// sentence, with or without a marker and before any mark: midnight on the hour, else twelve with
+// its half of the day; never "zero". The hours beside it keep their readings: 1 to 12 on the
+// hour "o'clock", 13 to 23 and the day's end 24:00 "hundred", and a minute past 24:00 is no time.
+TEST(EnglishWrittenMatrix, AClockHourOfZeroIsMidnightOrTwelveWithOrWithoutItsZero) {
+    std::mt19937_64 random(142'400'000);
+    const std::vector<std::pair<std::string, std::string>> frames{
+        {"", " is the time."}, {"We met at ", " today."}, {"Be there by ", ", then wait."}, {"It starts at ", "."},
+        {"Open from 22:00-", " daily"}, {"At ", "; later"}, {"(", ") was the hour"}, {"until ", "!"}};
+    const std::vector<std::string> markers{"", "", " am", " pm", " a.m."};
+    const auto said = [](bool grammar, const std::string& text) {
+        return call(grammar ? veve_tn_fst(text.c_str(), "en") : veve_tn_normalize_sentence_lang(text.c_str(), "en"));
+    };
+    for (int round = 0; round < 300; ++round) {
+        const int minute = between(random, 0, 3) == 0 ? 0 : between(random, 1, 59);
+        const std::string marker = pick(random, markers);
+        const auto& [before, after] = pick(random, frames);
+        const std::string one = before + "0:" + two_digits(minute) + marker + after, two = before + "00:" + two_digits(minute) + marker + after;
+        const std::string bare = marker == " a.m." ? "am" : marker.empty() ? "" : marker.substr(1);
+        std::string phrase;
+        for (const std::string& part : hour_zero_words(minute, bare)) phrase += (phrase.empty() ? "" : " ") + part;
+        const std::vector<std::string> wanted = WrittenSentenceProperty::words_of(phrase);
+        for (const bool grammar : {false, true}) {
+            const std::string path = grammar ? " (veve_tn_fst)" : " (sentence search)";
+            const std::string first = said(grammar, one);
+            EXPECT_EQ(first, said(grammar, two)) << one << path;
+            EXPECT_EQ(first, said(!grammar, one)) << one << path;
+            const std::vector<std::string> heard = WrittenSentenceProperty::words_of(first);
+            EXPECT_EQ(std::count(heard.begin(), heard.end(), "zero"), 0) << one << path << "\n  said: " << first;
+            EXPECT_NE(std::search(heard.begin(), heard.end(), wanted.begin(), wanted.end()), heard.end())
+                << one << path << "\n  said: " << first;
+        }
+    }
+    std::vector<Neighbour> neighbours;
+    for (int round = 0; round < 40; ++round) {
+        const int hour = between(random, 1, 23), minute = between(random, 1, 59);
+        const std::string on_hour = hour <= 12 ? "o'clock" : "hundred";
+        neighbours.push_back({"We met at " + std::to_string(hour) + ":00 today.", {words(hour) + " " + on_hour}, {"midnight", "AM"}});
+        neighbours.push_back({"We met at " + two_digits(hour) + ":" + two_digits(minute) + " today.", {words(hour)}, {"midnight", "AM", "twelve AM"}});
+        neighbours.push_back({"Open until 24:00" + pick(random, std::vector<std::string>{"", ".", ",", " daily"}), {"twenty four hundred"}, {"midnight"}});
+        neighbours.push_back({"Open until 24:" + two_digits(minute) + " daily", {"24:" + two_digits(minute)}, {"twenty four hundred"}});
     }
     expect_neighbours_keep_their_reading("en", neighbours);
 }

@@ -309,9 +309,18 @@ private:
         const bool numeral = std::all_of(core.begin(), core.end(), [](char c) { return std::string_view("IVXLCDM").find(c) != NONE; }) &&
                              core.size() <= 8;
         if (!numeral || core.size() > 1 || !is_word_form(row)) return numeral;
-        // One letter after a row that is a word too: a numeral only after the row written with a
-        // capital inside its sentence.
-        return first > 0 && !readings_.ends_clause(first - 1) && ascii::is_upper(sentence_[all_[first].core_begin]);
+        // One letter after a row that is a word too: a numeral only after a word that names what
+        // it numbers ("Symphony No. I"), or after a row that the table writes only in lower case
+        // written with a capital inside its sentence ("see Fig. I"; the table writes "No." so, the
+        // word of a reply: "The answer is No. I disagree").
+        if (first == 0 || readings_.ends_clause(first - 1)) return false;
+        if (all_[first - 1].core_end == all_[first - 1].end &&
+            first_readings::is_one_of(readings_.lowered(first - 1), language_.number_heads))
+            return true;
+        if (!ascii::is_lower(row.written.front()) || !ascii::is_upper(sentence_[all_[first].core_begin])) return false;
+        std::string capitalised(row.written);
+        capitalised[0] = static_cast<char>(capitalised[0] - 'a' + 'A');
+        return std::none_of(language_.rows.begin(), language_.rows.end(), [&](const Abbreviation& other) { return other.written == capitalised; });
     }
 
     bool is_word_form(const Abbreviation& row) const {
@@ -325,7 +334,7 @@ private:
     // it goes on a list of references after another's number ("Vol 20, No.", "p. 5, fig.").
     bool number_missing(size_t i, const Found& found, const Abbreviation& row) const {
         if (row.place != Place::before_number || row.written.back() != '.' || row.written.find(' ') != NONE ||
-            language_.number_heads.empty() || i == 0 || found.last != i || readings_.ends_clause(i - 1))
+            language_.number_heads.empty() || i == 0 || found.last != i)
             return false;
         const Word& before = all_[i - 1];
         const auto head = [&](size_t k) {
@@ -347,7 +356,8 @@ private:
         const std::string_view number = readings_.core(before);
         const bool is_number = !number.empty() && (ascii::is_digits(number) || roman_reading_value(number));
         return (mark == ',' || mark == ';') && before.core_end + 1 == before.end && is_number && i >= 2 &&
-               all_[i - 2].core_begin == all_[i - 2].begin && head(i - 2);
+               (all_[i - 2].core_end == all_[i - 2].end || (all_[i - 2].core_end + 1 == all_[i - 2].end && sentence_[all_[i - 2].core_end] == '.')) &&
+               head(i - 2);
     }
 
     // Whether the text is a numeral in capitals ("IV").
@@ -390,13 +400,15 @@ private:
         return !first_readings::is_one_of(readings_.lowered(i - 1), language_.place_heads);
     }
 
-    // Whether the full stop of the word at `index` is that of a title this reader read, or of a
-    // single capital (an initial, a direction), after which the sentence goes on.
+    // Whether the full stop of the word at `index` is that of a title this reader read, or of one
+    // or two capitals (an initial, a direction: "N.", "NW."), after which the sentence goes on.
     bool stop_inside(size_t index) const {
         const Word& word = all_[index];
         if (word.core_end + 1 != word.end || sentence_[word.core_end] != '.') return false;
         if (std::find(own_.begin(), own_.end(), word.core_begin) != own_.end()) return true;
-        return word.core_end == word.core_begin + 1 && ascii::is_upper(sentence_[word.core_begin]);
+        const size_t letters = word.core_end - word.core_begin;
+        return (letters == 1 || letters == 2) && ascii::is_upper(sentence_[word.core_begin]) &&
+               ascii::is_upper(sentence_[word.core_end - 1]);
     }
 
     // The number with its ordinal's full stop right before the word at `i` ("20." of "20. Jh."),

@@ -199,8 +199,9 @@ struct Language {
     Words month_links{};
     // The rows a number follows that are words of the language too, in lower case without their
     // full stop ("no", "fig", "ex"): a numeral of one letter after them is no number of theirs but
-    // a word ("No. I disagree", "a fig. I liked it"), unless the row is written with a capital
-    // inside its sentence ("see Fig. I").
+    // a word ("No. I disagree", "a fig. I liked it"), unless a word of number_heads stands before
+    // the row ("Symphony No. I"), or a row the table writes only in lower case is written with a
+    // capital inside its sentence ("see Fig. I").
     Words word_forms{};
     // Lower-case words that name what a number is of ("serial", "part", "model", "alphabet",
     // "volume"): after one ("Serial No.", "Latin Alphabet No."), and after a number that one of

@@ -162,7 +162,11 @@ private:
 
     // Whether the numeral of one letter at `i` is a word after a numbered word that is a word too.
     bool word_after_word(size_t i, std::string_view numeral) const {
-        if (numeral.size() > 1 || !first_readings::is_one_of(readings_.lowered(i - 1), language_.numbered_words_too)) return false;
+        if (numeral.size() > 1) return false;
+        if (first_readings::is_one_of(readings_.lowered(i - 1), language_.numbered_replies))
+            return i < 2 || all_[i - 2].core_end != all_[i - 2].end || readings_.ends_clause(i - 2) ||
+                   !first_readings::is_one_of(readings_.lowered(i - 2), language_.reply_heads);
+        if (!first_readings::is_one_of(readings_.lowered(i - 1), language_.numbered_words_too)) return false;
         const bool inside = i >= 2 && !readings_.ends_clause(i - 2);
         return !inside || !ascii::is_upper(sentence_[all_[i - 1].core_begin]);
     }

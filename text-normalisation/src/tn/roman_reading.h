@@ -40,10 +40,14 @@ struct Language {
     Words titles{};
     // Lower case: the words a number follows ("war", "volume", "siglo", "kapitel", "chapitre").
     Words numbered{};
-    // Lower case: those of `numbered` that are words too ("no"), after which a numeral of one
-    // letter is a word ("No I think", "No. I disagree") unless the word is written with a capital
-    // inside its sentence ("Symphony No. I").
+    // Lower case: those of `numbered` that are words too ("fig"), after which a numeral of one
+    // letter is a word ("a fig. I liked it") unless the word is written with a capital inside its
+    // sentence ("see Fig. I"); and those that are a reply's word ("no": "No I think", "The answer
+    // is No. I disagree"), after which a numeral of one letter is a word unless one of
+    // `reply_heads` (what a number is of) stands before ("Symphony No. I").
     Words numbered_words_too{};
+    Words numbered_replies{};
+    Words reply_heads{};
     // The ruler's number said ("the eighth", "sexto", "der Vierzehnte", "quatorze").
     std::string (*ruler)(int value, const RulerPlace& place) = nullptr;
     // The number itself said ("two", "veintiuno").

@@ -719,7 +719,10 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             // ("計算は2+3=5です"), never after a mark that joins numbers ("(01)-23+4").
             const auto between_words = [&] {
                 const auto apart = [&](size_t byte) { return static_cast<unsigned char>(s[byte]) >= 0x80 || s[byte] == ' '; };
-                return (at == from || apart(at - 1)) && (last == to || apart(last));
+                // After it also a mark that ends a clause ("x = 2**10, 次"); the full stops and
+                // commas it ends in are none of its numbers' (cut off above).
+                const auto closes = [&](size_t byte) { return std::string_view(",.;!?)").find(s[byte]) != std::string_view::npos; };
+                return (at == from || apart(at - 1)) && (last == to || apart(last) || closes(last));
             };
             if (operators && !grouped && (unspaced ? between_words() : at == from && last == to) && !measured()) {
                 const bool is_equation = std::any_of(operators->begin(), operators->end(), [](const Operator& op) { return op.sign == "="; });

@@ -172,7 +172,7 @@ constexpr std::string_view NOT_NAMES[] = {
 constexpr std::string_view WORD_FORMS[] = {"no", "nos", "fig", "figs", "apt", "chap", "sec", "ex", "op"};
 // The words that name what a number is of, after which "No." and its like are read with no
 // number after them ("Serial No.", "Latin Alphabet No.").
-constexpr std::string_view NUMBER_HEADS[] = {
+constexpr std::string_view HEADS[] = {
     "account",  "alphabet", "apartment", "batch",    "book",     "case",     "catalog", "catalogue", "chapter",
     "check",    "cheque",   "claim",     "contract", "document", "edition",  "fax",     "file",      "flight",
     "form",     "gate",     "invoice",   "issue",    "item",     "licence",  "license", "lot",       "model",
@@ -184,6 +184,8 @@ constexpr std::string_view NUMBER_HEADS[] = {
 
 const abbreviation_reading::Language ENGLISH{
     .rows = ROWS, .particles = PARTICLES, .place_heads = PLACE_HEADS, .not_names = NOT_NAMES,
-    .word_forms = WORD_FORMS, .number_heads = NUMBER_HEADS, .address = address::parse};
+    .word_forms = WORD_FORMS, .number_heads = HEADS, .address = address::parse};
+
+constinit const std::span<const std::string_view> NUMBER_HEADS = HEADS;
 
 }  // namespace veve::tn::en::abbreviations

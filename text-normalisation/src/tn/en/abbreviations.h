@@ -9,4 +9,7 @@ namespace veve::tn::en::abbreviations {
 
 extern const abbreviation_reading::Language ENGLISH;
 
+// The words that name what a number is of ("serial", "part", "symphony"), lower case.
+extern const std::span<const std::string_view> NUMBER_HEADS;
+
 }  // namespace veve::tn::en::abbreviations

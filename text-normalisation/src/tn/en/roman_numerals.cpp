@@ -1,6 +1,7 @@
 #include "tn/en/roman_numerals.h"
 
 #include "text.h"
+#include "tn/en/abbreviations.h"
 #include "tn/en/mod.h"
 #include "tn/en/ordinal.h"
 
@@ -51,10 +52,12 @@ std::string cardinal(int value) { return number_to_words(value); }
 
 }  // namespace
 
-constexpr std::string_view NUMBERED_WORDS_TOO[] = {"no", "fig", "chap"};
+constexpr std::string_view NUMBERED_WORDS_TOO[] = {"fig", "chap"};
+constexpr std::string_view NUMBERED_REPLIES[] = {"no"};
 
 const roman_reading::Language ENGLISH{.rulers = RULERS, .queens = QUEENS, .titles = TITLES, .numbered = NUMBERED,
-                                      .numbered_words_too = NUMBERED_WORDS_TOO,
+                                      .numbered_words_too = NUMBERED_WORDS_TOO, .numbered_replies = NUMBERED_REPLIES,
+                                      .reply_heads = abbreviations::NUMBER_HEADS,
                                       .ruler = ruler, .cardinal = cardinal};
 
 }  // namespace veve::tn::en::roman_numerals
