@@ -105,6 +105,11 @@ protected:
     // How many times the log holds the text.
     int times(const std::string& text) const { return static_cast<int>(loggedTimes(text)); }
 
+    // The program saw the meeting app leave the call and stops recording it.
+    bool callEnded() const {
+        return waitUntil([&] { return logged("call ended \u2192 stopping recording"); }, std::chrono::seconds(60));
+    }
+
     // The program is recording the call: its microphone and the speakers' monitor, beside the
     // meeting app's own stream (three record streams).
     bool recordingBothSides(int timesStarted) const {

@@ -40,7 +40,7 @@ TEST_F(SessionCall, ASessionStartedAndEndedDuringACallFilesItsPartAndTheCallGoes
     ASSERT_TRUE(recordingBothSides(2)) << log();
     otherSideSpeaks();
     zoom->terminate();
-    ASSERT_TRUE(waitUntil([&] { return logged("call ended \u2192 stopping recording"); }, seconds(60))) << log();
+    ASSERT_TRUE(callEnded()) << log();
     ASSERT_TRUE(filed(2)) << log();
 
     const auto all = rows();
