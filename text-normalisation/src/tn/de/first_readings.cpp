@@ -98,6 +98,7 @@ const Language GERMAN{.signs = &SIGNS,
                       .code_cardinal = cardinal::parse,
                       .code_digits = spell_digits,
                       .code_classes = CODE_CLASSES,
+                      .round_the_clock = cardinal::parse,
                       .abbreviations = &abbreviations::GERMAN,
                       .numerals = &roman_numerals::NUMERALS};
 

@@ -97,6 +97,8 @@ const Language ENGLISH{.signs = &SIGNS,
                        .spaced_measure = measure::parse,
                        .spaced_cardinal = cardinal::parse,
                        .number_word = "number",
+                       .round_the_clock = cardinal::parse,
+                       .slashed_words = electronic::parse,
                        .abbreviations = &abbreviations::ENGLISH,
                        .numerals = &roman_numerals::ENGLISH};
 

@@ -110,6 +110,7 @@ const Language SPANISH{.signs = &SIGNS,
                        .code_cardinal = cardinal::parse,
                        .code_digits = spell_digits,
                        .code_classes = CODE_CLASSES,
+                      .round_the_clock = cardinal::parse,
                       .abbreviations = &abbreviations::SPANISH,
                       .numerals = &roman_numerals::NUMERALS};
 

@@ -61,7 +61,8 @@ const Language HINDI{.signs = &SIGNS,
                      .code_cardinal = cardinal::parse,
                      .code_digits = spell_digits,
                      .code_classes = CODE_CLASSES,
-                     .marks_after_words = MARKS};
+                     .marks_after_words = MARKS,
+                     .round_the_clock = cardinal::parse};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, HINDI); }
 

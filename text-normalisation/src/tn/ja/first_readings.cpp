@@ -72,6 +72,7 @@ const Language JAPANESE{.signs = &SIGNS,
                         .code_cardinal = cardinal::parse,
                         .code_digits = spell_digits,
                         .code_classes = CODE_CLASSES,
+                        .round_the_clock = cardinal::parse,
                         .unspaced = true};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, JAPANESE); }

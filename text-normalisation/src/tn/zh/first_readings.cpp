@@ -76,7 +76,8 @@ const Language CHINESE{.signs = &SIGNS,
                        .code_cardinal = cardinal::parse,
                        .code_digits = spell_digits,
                        .code_classes = CODE_CLASSES,
-                       .unspaced = true};
+                       .round_the_clock = cardinal::parse,
+                        .unspaced = true};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, CHINESE); }
 
