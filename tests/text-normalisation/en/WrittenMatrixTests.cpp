@@ -412,7 +412,7 @@ const WrittenMatrix& english_matrix() {
                                         not_written_back("code", code),
                                         not_written_back("year", year),
                                         abbreviation_class(ABBREVIATIONS, AFTER),
-                                        numeral_class(NUMERALS, AFTER)}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech())})),
+                                        numeral_class(NUMERALS, AFTER)}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), hyphened_name_row([](int64_t n) { return words(n); })})),
                                        {},
                                        ".:/%-"});
     return matrix;
