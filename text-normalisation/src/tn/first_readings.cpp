@@ -738,8 +738,10 @@ void read_slashed_words(Readings& readings, Reader reader) {
     for (size_t i = 0; i < all.size(); ++i) {
         const Word& word = all[i];
         const std::string_view core = readings.core(word);
-        // A slash standing apart between two words ("he / she"), nothing but blanks around it.
+        // A slash standing apart between two words ("he / she"), nothing but blanks around it; not
+        // a quantity's, whose number the word before counts ("$1 million / min").
         if (core == "/" && word.begin == word.core_begin && word.end == word.core_end && i > 0 && i + 1 < all.size()) {
+            if (i >= 2 && ascii::contains_digit(readings.text(all[i - 2]))) continue;
             const Word &before = all[i - 1], &after = all[i + 1];
             if (before.core_end == before.end && after.core_begin == after.begin && letters(readings.core(before)) &&
                 letters(readings.core(after))) {

@@ -178,13 +178,14 @@ void read_spaced(Readings& readings, const Language& language) {
         if (!ascii::contains_digit(before)) {
             if (i == 0 || word.core_begin != word.begin) continue;
             const Word& number = all[i - 1];
-            if (number.core_end != number.end || !is_number_text(readings.core(number))) continue;
+            // A number, or an amount with its scale word after it ("$2 billion/year").
+            if (number.core_end != number.end || !ascii::contains_digit(readings.core(number))) continue;
             begin = number.core_begin;
             left = text::concat({readings.core(number), " ", before});
         }
         const std::optional<Said> quantity = quantity_said(left, language);
         if (!quantity) {
-            if (begin != word.core_begin) read_counted_per(readings, language, i, slash);
+            if (begin != word.core_begin && is_number_text(readings.core(all[i - 1]))) read_counted_per(readings, language, i, slash);
             continue;
         }
         // What it is per: a quantity with its unit ("100 km", "100km"), a unit symbol, or a word.
