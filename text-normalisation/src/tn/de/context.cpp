@@ -192,17 +192,17 @@ void give_endings(std::vector<Piece>& pieces) {
     }
 }
 
-// The adjectives abbreviations stand for ("sog.", "o. g.", "ev."), as their rows say them, and
-// their stems; `alone`: the row's form is the one said where no article or noun asks another
-// ("sogenannte").
+// The adjectives abbreviations stand for, as their rows name them ("sog.", "o. g.", "ev."; the
+// row's name is the piece's written form), and their stems; `alone`: the row's own words are
+// said where no article or noun asks another ending ("sogenannte").
 struct AbbreviatedAdjective {
-    std::string_view said;
+    std::string_view row;
     std::string_view stem;
     bool alone;
 };
 constexpr AbbreviatedAdjective ABBREVIATED_ADJECTIVES[] = {
-    {"sogenannte", "sogenannt", true}, {"oben genannt", "oben genannt", true}, {"evangelisch", "evangelisch", false},
-    {"katholisch", "katholisch", false}, {"allgemein", "allgemein", false}};
+    {"sog.", "sogenannt", true}, {"o. g.", "oben genannt", true}, {"ev.", "evangelisch", false},
+    {"kath.", "katholisch", false}, {"allg.", "allgemein", false}};
 
 // An adjective an abbreviation stands for takes the ending its article and noun ask, as an
 // ordinal does: "dem sogenannten", "eine sogenannte Falle", "ein sogenannter Trick", "die
@@ -211,9 +211,10 @@ constexpr AbbreviatedAdjective ABBREVIATED_ADJECTIVES[] = {
 void inflect_abbreviated_adjectives(std::vector<Piece>& pieces) {
     for (size_t i = 0; i < pieces.size(); ++i) {
         Piece& piece = pieces[i];
-        if (piece.reading != Reading::word || piece.written != piece.spoken) continue;
+        // Read from its row (a word left as written says what it writes).
+        if (piece.reading != Reading::word || piece.written == piece.spoken) continue;
         const auto found = std::find_if(std::begin(ABBREVIATED_ADJECTIVES), std::end(ABBREVIATED_ADJECTIVES),
-                                        [&](const AbbreviatedAdjective& a) { return a.said == piece.spoken; });
+                                        [&](const AbbreviatedAdjective& a) { return a.row == piece.written; });
         if (found == std::end(ABBREVIATED_ADJECTIVES)) continue;
         // The noun right after it, or after one more word of the noun's ("sog. neuen Regeln").
         size_t noun_at = i + 1;

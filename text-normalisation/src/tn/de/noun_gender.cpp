@@ -16,7 +16,7 @@ namespace {
 // masculine; the masculine list holds those an ending would take for another gender ("Käse",
 // "Flur", "Wein", "Knochen") and those a compound may end in.
 constexpr std::string_view NEUTER_WORDS =
-    "abitur abkommen album amt angebot atelier auge auto baby bad ballett banner bein benzin bergwerk "
+    "attentat diktat inserat konzentrat mandat praparat referat resultat zertifikat abitur abkommen album amt angebot atelier auge auto baby bad ballett banner bein benzin bergwerk "
     "besteck bett bier bild blatt blei blut boot brot buch budget buro cafe cello dach datum depot display "
     "dokument dorf drama dreieck drittel duo dutzend ei eis eisen ende ensemble erbe ereignis ergebnis "
     "erlebnis essen event fach fahrrad fahrzeug fass feld fell fenster fest festival fett feuer fieber "
@@ -41,7 +41,7 @@ constexpr std::string_view NEUTER_WORDS =
     "viertel vitamin volk vorhaben wasser werk werkzeug wetter wissen wochenende wort zahnrad zebra zeichen "
     "zelt zentrum zeugnis ziel zimmer zitat zuhause";
 constexpr std::string_view FEMININE_WORDS =
-    "abfahrt achsel ader allee ampel angel angst ankunft antwort app arbeit armee armut art auflage ausfahrt "
+    "falle abfahrt achsel ader allee ampel angel angst ankunft antwort app arbeit armee armut art auflage ausfahrt "
     "ausgabe auskunft ausstellung autobahn bahn bank bar besorgnis birne box brucke brust bucht burg butter "
     "cloud cola couch dattel dauer diat disziplin dividende einfahrt episode erlaubnis etage etappe fabrik "
     "fackel fahrt faust feder feier figur finsternis firma flasche flucht flut folge folter formel frage "
