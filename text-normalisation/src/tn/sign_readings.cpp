@@ -299,6 +299,14 @@ constexpr std::string_view SIGN_OPERATORS[] = {"+", "=", "*", "/", "-", "x", "\u
 
 // The operator at `at`, or none.
 std::string_view operator_at(std::string_view s, size_t at) {
+    // Each begins with one of these bytes, which most bytes of a word are not.
+    if (at >= s.size()) return {};
+    switch (s[at]) {
+    case '+': case '=': case '*': case '/': case '-': case 'x': case '\xC3': case '\xE2':
+        break;
+    default:
+        return {};
+    }
     for (const std::string_view sign : SIGN_OPERATORS)
         if (holds_at(s, at, sign)) return sign;
     return {};
@@ -416,10 +424,23 @@ bool may_begin_sign(std::string_view s, size_t at, size_t end) {
     }
 }
 
+// Whether a sign signs_of reads may stand in [begin, end): a mark or sign that begins one other
+// than a digit, or digits with an "x", an "h" or a foot mark among them ("3x", "1920x1080",
+// "47h", "6'2\""). Digits with only letters and marks that begin no sign ("2024", "10:30",
+// "12,5", "5km"), the most of the words with digits, hold none.
 bool holds_sign_start(std::string_view s, size_t begin, size_t end) {
-    for (size_t at = begin; at < end; ++at)
+    bool digit = false, beside = false;
+    for (size_t at = begin; at < end; ++at) {
+        const char c = s[at];
+        if (ascii::is_digit(c)) {
+            digit = true;
+            continue;
+        }
         if (may_begin_sign(s, at, end)) return true;
-    return false;
+        // The foot marks U+2019 and U+2032 begin with 0xE2.
+        beside = beside || c == 'x' || c == 'h' || c == '\'' || c == '\xE2';
+    }
+    return digit && beside;
 }
 
 // "60-55-65 = 180": numbers joined by hyphens in one word, then a "=" and a whole number each a
@@ -514,8 +535,9 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
     for (size_t i = 0; i < all.size(); ++i) {
         const Word& word = all[i];
         const std::string_view core = readings.core(word);
-        // Every sign read here is a digit, a mark that joins numbers, "#", "@", "x" alone or one
-        // of §, −, × and ÷: a word without any (most words of a sentence) has none.
+        // Every sign read here is a number's with an operator, an "x", an "h" or a foot mark, a
+        // mark that joins numbers, "#", "@", "x" alone or one of §, −, × and ÷: a word without
+        // any (most words of a sentence, most numbers too) has none.
         if (core != "x" && core != "X" && !holds_sign_start(s, word.begin, word.end)) continue;
         // A zone's offset: "UTC-5" is the zone five hours behind, never a name and a number
         // ("COVID-19"); "GMT +1" with a blank; four digits signed after a clock time are hours
@@ -740,8 +762,15 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             // A run of numbers and signs: an expression ("2+2=4", "1920x1080"), or a number
             // and "x" ("3x a day").
             size_t end = at;
-            while (end < to && (ascii::is_digit(s[end]) || s[end] == '.' || s[end] == ',' || !operator_at(span, end).empty()))
-                end += std::max<size_t>(operator_at(span, end).size(), 1);
+            while (end < to) {
+                if (ascii::is_digit(s[end]) || s[end] == '.' || s[end] == ',') {
+                    ++end;
+                    continue;
+                }
+                const size_t sign = operator_at(span, end).size();
+                if (sign == 0) break;
+                end += sign;
+            }
             const bool joined = end < to && ascii::is_alphanumeric(s[end]);
             // "47h" where words touch ("47h後"): the hours said as the measure class says "47 h".
             if (joined && unspaced && words.glued_hours && words.measure && s[end] == 'h' &&
@@ -801,15 +830,20 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
                 // Not "0x" (a hexadecimal number's start), "xdu(1x)" (a manual's section), nor
                 // after a name ("Windows 9x").
                 const bool section = at > from + 1 && s[at - 1] == '(' && ascii::is_letter(s[at - 2]);
-                const bool lower_after = i + 1 < all.size() && !readings.ends_clause(i) && [&] {
+                // The words beside it are looked at only after a number and its sign (most runs
+                // of digits have none).
+                const auto lower_after = [&] {
+                    if (i + 1 >= all.size() || readings.ends_clause(i)) return false;
                     const std::string_view next = readings.core(all[i + 1]);
                     size_t offset = 0;
                     return !next.empty() && Text::isLetter(Text::nextScalar(next, offset)) && !Text::isUppercase(next.substr(0, offset));
-                }();
-                const bool named = !unspaced && at == from && i > 0 && !readings.ends_clause(i - 1) && !lower_after &&
-                                   is_capitalised_word(readings.core(all[i - 1]));
+                };
+                const auto named = [&] {
+                    return !unspaced && at == from && i > 0 && !readings.ends_clause(i - 1) && !lower_after() &&
+                           is_capitalised_word(readings.core(all[i - 1]));
+                };
                 if ((sign == "x" || sign == SIGN_TIMES) && digits + sign.size() == end && digits > at &&
-                    ascii::is_digit(s[digits - 1]) && s.substr(at, digits - at) != "0" && !section && !named)
+                    ascii::is_digit(s[digits - 1]) && s.substr(at, digits - at) != "0" && !section && !named())
                     add(digits, end, words.times, !unspaced);
             }
             at = operators ? end : at + 1;
