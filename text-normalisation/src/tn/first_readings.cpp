@@ -21,11 +21,11 @@ namespace {
 using platform::foundation::Text;
 
 constexpr std::string_view OPENING[] = {"(",      "[",      "{",      "\"",     "'",      "\u00BF", "\u00A1", "\u00AB",
-                                        "\u201E", "\u201C", "\u2018", "\u201A", "\u2039", "\u2014", "\u2026", "\u00BB",
-                                        "\u203A"};
+                                        "\u201E", "\u201C", "\u2018", "\u201A", "\u2039", "\u00BB", "\u203A", "\u2014",
+                                        "\u2026"};
 constexpr std::string_view CLOSING[] = {".",      ",",      ";",      ":",      "!",      "?",      ")",      "]",
                                         "}",      "\"",     "'",      "\u00BB", "\u201C", "\u201D", "\u2019", "\u2026",
-                                        "\u203A", "\u2014", "\u2018", "\u00AB", "\u2039",
+                                        "\u203A", "\u2018", "\u00AB", "\u2039", "\u2014",
                                         "\u0964", "\u0965", "\u3002", "\u3001", "\uFF01", "\uFF1F", "\uFF0C", "\uFF1B",
                                         "\uFF1A"};
 // The marks after which a new clause begins.
@@ -41,18 +41,24 @@ constexpr std::array<bool, 256> edge_bytes(const std::string_view (&marks)[N], b
 constexpr std::array<bool, 256> OPENING_FIRST = edge_bytes(OPENING, false);
 constexpr std::array<bool, 256> CLOSING_LAST = edge_bytes(CLOSING, true);
 
+// A dash or an ellipsis alone is a word of its own ("Mon — Fri"): a mark only at the edge of a
+// word with more in it ("—5").
+bool stands_alone(std::string_view mark, std::string_view text) {
+    return mark.size() == text.size() && (mark == "\u2014" || mark == "\u2026");
+}
+
 // A word's first (last) byte is looked at before any mark: most words start and end with none.
 size_t mark_at_start(std::string_view text) {
     if (text.empty() || !OPENING_FIRST[static_cast<unsigned char>(text.front())]) return 0;
     for (const std::string_view mark : OPENING)
-        if (text.front() == mark.front() && text.starts_with(mark)) return mark.size();
+        if (text.front() == mark.front() && text.starts_with(mark)) return stands_alone(mark, text) ? 0 : mark.size();
     return 0;
 }
 
 size_t mark_at_end(std::string_view text) {
     if (text.empty() || !CLOSING_LAST[static_cast<unsigned char>(text.back())]) return 0;
     for (const std::string_view mark : CLOSING)
-        if (text.back() == mark.back() && text.ends_with(mark)) return mark.size();
+        if (text.back() == mark.back() && text.ends_with(mark)) return mark == "\u2014" && mark.size() == text.size() ? 0 : mark.size();
     return 0;
 }
 
