@@ -121,7 +121,11 @@ const std::vector<MatrixNoun> NOUNS{
     {"Runde", NounGender::feminine},  {"Platz", NounGender::masculine},  {"Spiel", NounGender::neuter},
     {"Stunde", NounGender::feminine}, {"Versuch", NounGender::masculine}, {"Haus", NounGender::neuter},
     {"Kinder", NounGender::neuter, true}, {"Frauen", NounGender::feminine, true}, {"Tage", NounGender::masculine, true},
-    {"Plätze", NounGender::masculine, true}, {"Wochen", NounGender::feminine, true}, {"Jahre", NounGender::neuter, true}};
+    {"Plätze", NounGender::masculine, true}, {"Wochen", NounGender::feminine, true}, {"Jahre", NounGender::neuter, true},
+    // Nouns whose gender a table, an ending or a compound's last part tells.
+    {"Tafel", NounGender::feminine},  {"Truthahnbrust", NounGender::feminine}, {"Haust\u00FCr", NounGender::feminine},
+    {"Zeitung", NounGender::feminine}, {"Kinderbuch", NounGender::neuter},     {"Museum", NounGender::neuter},
+    {"Ergebnis", NounGender::neuter}, {"Pfannkuchen", NounGender::masculine},  {"Wein", NounGender::masculine}};
 
 const MatrixNoun& noun_of(std::mt19937_64& random, bool plural) {
     std::vector<const MatrixNoun*> fitting;
@@ -434,7 +438,7 @@ std::vector<WrittenPiece> score(std::mt19937_64& random, const MatrixFrame&) {
     const int a = between(random, 0, 9), b = between(random, 0, 9);
     const std::string said = words(a) + " zu " + words(b);
     const WrittenPiece token = number_piece(std::to_string(a) + pick(random, std::vector<std::string>{":", "-", "\u2013"}) + std::to_string(b), {said});
-    switch (between(random, 0, 4)) {
+    switch (between(random, 0, 5)) {
     case 0: return {plain_piece(pick(random, WORDS)), number_piece(std::to_string(a) + ":" + std::to_string(b), {said})};
     case 1: return {plain_piece("Bayern"), number_piece(std::to_string(a) + ":" + std::to_string(b), {said}), plain_piece("Dortmund")};
     // Two sides named before the score, with a word of a match or a dash between them.
@@ -448,15 +452,23 @@ std::vector<WrittenPiece> score(std::mt19937_64& random, const MatrixFrame&) {
         if (between(random, 0, 1)) return {plain_piece("Bayern"), result, plain_piece("Dortmund")};
         return {plain_piece("Bayern"), plain_piece("Dortmund"), result};
     }
-    default: return {plain_piece(pick(random, WORDS)), number_piece(std::to_string(a) + "-" + std::to_string(b), {said})};
+    case 4: return {plain_piece(pick(random, WORDS)), number_piece(std::to_string(a) + "-" + std::to_string(b), {said})};
+    // Two sides joined by an en dash before the score, said as a match's ("Bayern gegen Dortmund").
+    default: return {number_piece("Bayern\u2013Dortmund", {"bayern gegen dortmund"}), number_piece(std::to_string(a) + ":" + std::to_string(b), {said})};
     }
 }
 
 std::vector<WrittenPiece> version(std::mt19937_64& random, const MatrixFrame&) {
     const DrawnVersion v = draw_version(random, words, "punkt");
-    switch (between(random, 0, 2)) {
+    switch (between(random, 0, 3)) {
     case 0: return {plain_piece("Version"), number_piece(v.written, {v.said})};
     case 1: return {number_piece("v" + v.written, {"version " + v.said})};
+    case 2: {
+        // A section's number after its word, said as a version's ("Kapitel fünf Punkt eins").
+        static const std::vector<std::string> SECTIONS{"Kapitel", "Abschnitt", "Absatz", "Anhang", "Tabelle"};
+        const int a = between(random, 1, 30), b = between(random, 1, 19);
+        return {plain_piece(pick(random, SECTIONS)), number_piece(std::to_string(a) + "." + std::to_string(b), {words(a) + " punkt " + words(b)})};
+    }
     default: return {plain_piece("Version"), number_piece(v.written_two, {v.said_two})};
     }
 }

@@ -248,8 +248,16 @@ std::vector<WrittenPiece> score(std::mt19937_64& random, const MatrixFrame&) {
 
 std::vector<WrittenPiece> version(std::mt19937_64& random, const MatrixFrame&) {
     const DrawnVersion v = draw_version(random, [](int64_t n) { return words(n); }, "point");
-    if (between(random, 0, 1)) return {plain_piece("la"), plain_piece("version"), number_piece(v.written, {v.said})};
-    return {number_piece("v" + v.written, {"version " + v.said})};
+    const int a = between(random, 1, 30), b = between(random, 0, 19);
+    switch (between(random, 0, 3)) {
+    case 0: return {plain_piece("la"), plain_piece("version"), number_piece(v.written, {v.said})};
+    // A section's number after its word, and a version after "vers=", said with "point".
+    case 1:
+        return {plain_piece(pick(random, std::vector<std::string>{"chapitre", "section", "article", "annexe"})),
+                number_piece(std::to_string(a) + "." + std::to_string(b + 1), {words(a) + " point " + words(b + 1)})};
+    case 2: return {number_piece("vers=" + std::to_string(a) + "." + std::to_string(b), {"vers egale " + words(a) + " point " + words(b)})};
+    default: return {number_piece("v" + v.written, {"version " + v.said})};
+    }
 }
 
 std::vector<WrittenPiece> code(std::mt19937_64& random, const MatrixFrame&) {

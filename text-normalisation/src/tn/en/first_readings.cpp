@@ -32,6 +32,9 @@ constexpr std::string_view VERSION_BEFORE[] = {"version", "versions", "release",
 constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-"};
 // The words between the two sides of a match.
 constexpr std::string_view VERSUS[] = {"vs", "v", "versus", "against"};
+// The words of a match beside two names joined by a dash ("the Liverpool–Chelsea match").
+constexpr std::string_view MATCH_WORDS[] = {"match", "matches", "game", "games", "final", "semifinal", "semi-final", "derby",
+                                            "clash", "fixture", "showdown", "rivalry", "playoff", "kickoff", "kick-off"};
 constexpr std::string_view MONTHS[] = {"january", "february", "march", "april", "may", "june", "july", "august",
                                        "september", "october", "november", "december", "jan", "feb", "mar", "apr",
                                        "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec"};
@@ -92,7 +95,7 @@ const Language ENGLISH{.signs = &SIGNS,
                        .short_names = SHORT_NAMES,
                        .months = MONTHS,
                        .ranges = {DASHES, "to", NAMES, false, nullptr, money::parse, cardinal::parse, time::parse, true,
-                                  address::read_zip_code},
+                                  address::read_zip_code, "versus", MATCH_WORDS},
                        .fraction = fraction::parse,
                        .spaced_measure = measure::parse,
                        .spaced_cardinal = cardinal::parse,
