@@ -560,9 +560,10 @@ RateSpeech rate_speech() {
             .per = "pro",
             .quantities = {{"mg", "milligramm", "milligramm"}, {"kg", "kilogramm", "kilogramm"}, {"km", "kilometer", "kilometer"},
                            {"l", "liter", "liter"}, {"ml", "milliliter", "milliliter"}},
-            .money = {{"", " \u20AC", "euro"}, {"\u20AC", "", "euro"}, {"$", "", "dollar"}},
+            .money = {{"", " \u20AC", "euro"}, {"\u20AC", "", "euro"}, {"$", "", "dollar"}, {"", " Euro", "Euro", true}, {"", " Dollar", "Dollar", true}, {"", " Franken", "Franken", true}},
             .per_units = {{"kg", "kilogramm", "kilogramm"}, {"h", "stunde", "stunden"}, {"km", "kilometer", "kilometer"},
-                          {"l", "liter", "liter"}, {"ml", "milliliter", "milliliter"}},
+                          {"l", "liter", "liter"}, {"ml", "milliliter", "milliliter"}, {"m\u00B2", "quadratmeter", "quadratmeter"},
+                          {"m2", "quadratmeter", "quadratmeter"}, {"km\u00B2", "quadratkilometer", "quadratkilometer"}, {"m\u00B3", "kubikmeter", "kubikmeter"}},
             .per_words = {"Tag", "Woche", "Monat", "Nacht", "Person", "St\u00FCck", "Jahr"},
             .per_quantities = {{"km", "kilometer", "kilometer"}, {"g", "gramm", "gramm"}, {"ml", "milliliter", "milliliter"}}};
 }
@@ -605,7 +606,7 @@ const WrittenMatrix& german_matrix() {
                                         not_written_back("code", code),
                                         abbreviation_class(ABBREVIATIONS, AFTER),
                                         numeral_class(NUMERALS, AFTER),
-                                        {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), hyphened_name_row([](int64_t n) { return words(n); }), not_written_back("english date", english_date)})),
+                                        {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), counted_rate_row({[](int64_t n) { return words(n); }, "pro", {"Tabletten", "Mal", "Tassen", "Besuche"}, {"Tag", "Woche", "Monat", "Jahr", "Nacht"}}), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); }), not_written_back("english date", english_date)})),
                                        {{"uhr", "Uhr", "h"}},
                                        ".:/%-"});
     return matrix;

@@ -322,9 +322,10 @@ RateSpeech rate_speech() {
             .per = "par",
             .quantities = {{"mg", "milligramme", "milligrammes"}, {"kg", "kilogramme", "kilogrammes"}, {"km", "kilometre", "kilometres"},
                            {"L", "litre", "litres"}, {"ml", "millilitre", "millilitres"}},
-            .money = {{"", " \u20AC", "euros"}, {"$", "", "dollars"}},
+            .money = {{"", " \u20AC", "euros"}, {"$", "", "dollars"}, {"", " euros", "euros", true}, {"", " dollars", "dollars", true}},
             .per_units = {{"kg", "kilogramme", "kilogrammes"}, {"h", "heure", "heures", "heures"}, {"km", "kilometre", "kilometres"},
-                          {"L", "litre", "litres"}, {"ml", "millilitre", "millilitres"}},
+                          {"L", "litre", "litres"}, {"ml", "millilitre", "millilitres"}, {"m\u00B2", "metre carre", "metres carres"},
+                          {"m2", "metre carre", "metres carres"}, {"km\u00B2", "kilometre carre", "kilometres carres"}, {"m\u00B3", "metre cube", "metres cubes"}},
             .per_words = {"jour", "semaine", "mois", "nuit", "personne", "an", "pi\u00E8ce"},
             .per_quantities = {{"km", "kilometre", "kilometres"}, {"g", "gramme", "grammes"}, {"ml", "millilitre", "millilitres"}}};
 }
@@ -359,7 +360,7 @@ const WrittenMatrix& french_matrix() {
                                         not_written_back("code", code),
                                         abbreviation_class(ABBREVIATIONS, AFTER),
                                         numeral_class(NUMERALS, AFTER),
-                                        {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), hyphened_name_row([](int64_t n) { return words(n); }), not_written_back("english date", english_date)})),
+                                        {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), counted_rate_row({[](int64_t n) { return words(n); }, "par", {"comprim\u00E9s", "cachets", "verres"}, {"jour", "semaine", "mois", "an", "nuit"}}), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); }), not_written_back("english date", english_date)})),
                                        {{"heures", "heure", "h"}},
                                        ".:/%"});
     return matrix;

@@ -852,8 +852,26 @@ void read_round_the_clock(Readings& readings, Reader cardinal, Words date_words,
 }
 
 void read_slashed_words(Readings& readings, Reader reader) {
-    for (const Word& word : readings.words()) {
+    const std::vector<Word>& all = readings.words();
+    const auto letters = [](std::string_view text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return ascii::is_letter(c); });
+    };
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Word& word = all[i];
         const std::string_view core = readings.core(word);
+        // A slash standing apart between two words ("he / she"), nothing but blanks around it; not
+        // a quantity's, whose number the word before counts ("$1 million / min").
+        if (core == "/" && word.begin == word.core_begin && word.end == word.core_end && i > 0 && i + 1 < all.size()) {
+            if (i >= 2 && ascii::contains_digit(readings.text(all[i - 2]))) continue;
+            const Word &before = all[i - 1], &after = all[i + 1];
+            if (before.core_end == before.end && after.core_begin == after.begin && letters(readings.core(before)) &&
+                letters(readings.core(after))) {
+                const std::string_view text = readings.sentence().substr(before.core_begin, after.core_end - before.core_begin);
+                if (const std::optional<std::string> said = reader(text))
+                    readings.add(before.core_begin, after.core_end, {Reading::electronic, std::string(text), *said});
+            }
+            continue;
+        }
         if (core.find('/') == std::string_view::npos || core.front() == '/' || core.back() == '/' ||
             core.find("//") != std::string_view::npos ||
             !std::all_of(core.begin(), core.end(), [](char c) { return ascii::is_letter(c) || c == '/'; }))

@@ -209,8 +209,9 @@ void read_marks_after_words(Readings& readings, Words marks);
 // and wherever the slash readings made it a date) it stays the date it is.
 void read_round_the_clock(Readings& readings, Reader cardinal, Words date_words, bool unspaced = false);
 
-// Words of letters joined by slashes ("he/she", "TCP/IP"), each read by the language's reader of
-// them (English says "he slash she"); a word it declines ("and/or") stays as written.
+// Words of letters joined by slashes ("he/she", "TCP/IP", "he / she"), each read by the
+// language's reader of them (English says "he slash she"); a word it declines ("and/or") stays as
+// written.
 void read_slashed_words(Readings& readings, Reader reader);
 
 struct SignWords;   // tn/sign_readings.h

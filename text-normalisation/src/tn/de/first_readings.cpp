@@ -82,7 +82,7 @@ constexpr SlashWords SLASHES{.month_and_year = date::parse_month_and_year, .slas
 
 // The words of money a rate may be per any unit after ("3 euros/kg"), and the words of time any
 // counted word may be per ("2 tablets/day").
-constexpr std::string_view RATE_CURRENCIES[] = {"euro", "euros", "cent", "dollar", "pfund", "franken", "rappen", "yen", "yuan", "rubel", "krone", "kronen", "rupie", "rupien", "zloty"};
+constexpr std::string_view RATE_CURRENCIES[] = {"euro", "euros", "cent", "dollar", "pfund", "franken", "rappen", "yen", "yuan", "rubel", "krone", "kronen", "rupie", "rupien", "zloty", "eur", "usd", "gbp", "chf", "jpy", "cny", "inr", "cad", "aud"};
 constexpr std::string_view RATE_TIMES[] = {"sekunde", "minute", "min", "stunde", "std", "h", "tag", "nacht", "woche", "wochenende", "monat", "quartal", "semester", "jahr"};
 constexpr rate_reading::Language RATES{.per = "pro", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 

@@ -80,7 +80,7 @@ constexpr SlashWords SLASHES{.date = date::parse_month_and_day, .before = DATE_B
 
 // The words of money a rate may be per any unit after ("3 euros/kg"), and the words of time any
 // counted word may be per ("2 tablets/day").
-constexpr std::string_view RATE_CURRENCIES[] = {"dollar", "dollars", "euro", "euros", "pound", "pounds", "yen", "yuan", "rupee", "rupees", "franc", "francs", "peso", "pesos", "cent", "cents", "pence", "penny", "won", "ruble", "rubles", "rouble", "roubles", "krona", "kronor", "krone", "kroner", "real", "reais", "rand", "lira", "dinar", "dinars", "dirham", "dirhams", "baht", "ringgit", "zloty", "shekel", "shekels"};
+constexpr std::string_view RATE_CURRENCIES[] = {"dollar", "dollars", "euro", "euros", "pound", "pounds", "yen", "yuan", "rupee", "rupees", "franc", "francs", "peso", "pesos", "cent", "cents", "pence", "penny", "won", "ruble", "rubles", "rouble", "roubles", "krona", "kronor", "krone", "kroner", "real", "reais", "rand", "lira", "dinar", "dinars", "dirham", "dirhams", "baht", "ringgit", "zloty", "shekel", "shekels", "eur", "usd", "gbp", "chf", "jpy", "cny", "inr", "cad", "aud"};
 constexpr std::string_view RATE_TIMES[] = {"second", "minute", "min", "hour", "hr", "h", "day", "night", "week", "weekend", "fortnight", "month", "quarter", "year", "decade"};
 constexpr rate_reading::Language RATES{.per = "per", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 

@@ -89,7 +89,7 @@ constexpr SlashWords SLASHES{.date = date::parse_day_and_month, .before = DATE_B
                              .month_and_year = date::parse_month_and_year, .slash = "barra", .cardinal = cardinal::parse, .reference_words = REFERENCE_WORDS};
 // The words of money a rate may be per any unit after ("3 euros/kg"), and the words of time any
 // counted word may be per ("2 tablets/day").
-constexpr std::string_view RATE_CURRENCIES[] = {"euro", "euros", "dólar", "dólares", "dolar", "dolares", "peso", "pesos", "libra", "libras", "yen", "yenes", "yuan", "yuanes", "céntimo", "céntimos", "centavo", "centavos", "franco", "francos", "real", "reales", "sol", "soles", "bolívar", "bolívares", "quetzal", "quetzales", "rupia", "rupias"};
+constexpr std::string_view RATE_CURRENCIES[] = {"euro", "euros", "dólar", "dólares", "dolar", "dolares", "peso", "pesos", "libra", "libras", "yen", "yenes", "yuan", "yuanes", "céntimo", "céntimos", "centavo", "centavos", "franco", "francos", "real", "reales", "sol", "soles", "bolívar", "bolívares", "quetzal", "quetzales", "rupia", "rupias", "eur", "usd", "gbp", "chf", "jpy", "cny", "inr", "cad", "aud"};
 constexpr std::string_view RATE_TIMES[] = {"segundo", "minuto", "min", "hora", "h", "día", "dia", "noche", "semana", "quincena", "mes", "trimestre", "semestre", "año"};
 constexpr rate_reading::Language RATES{.per = "por", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 

@@ -80,7 +80,7 @@ constexpr SlashWords SLASHES{.date = date::parse_day_and_month, .before = DATE_B
 
 // The words of money a rate may be per any unit after ("3 euros/kg"), and the words of time any
 // counted word may be per ("2 tablets/day").
-constexpr std::string_view RATE_CURRENCIES[] = {"euro", "euros", "dollar", "dollars", "franc", "francs", "livre", "livres", "yen", "yens", "yuan", "yuans", "centime", "centimes", "cent", "cents", "roupie", "roupies", "peso", "pesos"};
+constexpr std::string_view RATE_CURRENCIES[] = {"euro", "euros", "dollar", "dollars", "franc", "francs", "livre", "livres", "yen", "yens", "yuan", "yuans", "centime", "centimes", "cent", "cents", "roupie", "roupies", "peso", "pesos", "eur", "usd", "gbp", "chf", "jpy", "cny", "inr", "cad", "aud"};
 constexpr std::string_view RATE_TIMES[] = {"seconde", "minute", "min", "heure", "h", "jour", "nuit", "semaine", "week-end", "mois", "trimestre", "semestre", "an", "année"};
 constexpr rate_reading::Language RATES{.per = "par", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
