@@ -720,10 +720,12 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
         const std::string_view core = readings.core(word);
         const size_t hyphen = core.rfind('-');
         const bool hyphened = hyphen != std::string_view::npos && hyphen >= 1 && hyphen + 1 < core.size() && core.size() - hyphen - 1 <= 3;
-        // Words apart: only a word of two to eight bytes beginning with a capital or a digit may be a
-        // code (the full test is below).
+        // Words apart: only a word of two to eight capitals and digits with a digit among them, or
+        // a name glued to its number, may be a code (the full test is below).
         if (!unspaced && !hyphened) {
-            if ((core.size() >= 2 && core.size() <= 8 && code_byte(core.front())) || name_before_number(core) > 0)
+            if ((core.size() >= 2 && core.size() <= 8 && code_byte(core.front()) && std::all_of(core.begin(), core.end(), code_byte) &&
+                 ascii::contains_digit(core)) ||
+                name_before_number(core) > 0)
                 codes.emplace_back(word.core_begin, word.core_end);
             continue;
         }
@@ -819,6 +821,8 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
 void read_round_the_clock(Readings& readings, Reader cardinal, Words date_words, bool unspaced) {
     static constexpr std::string_view FORMS[] = {"24/7", "24x7", "24\u00D77"};
     const std::string_view sentence = readings.sentence();
+    // A sentence without "24" (nearly every one) is passed over at once.
+    if (sentence.find("24") == std::string_view::npos) return;
     // Nothing joins the expression to more of a number, a code or a date: a digit, a letter, a
     // slash, or a full stop or comma before a digit.
     const auto joined = [&](size_t byte, bool before) {
@@ -852,6 +856,8 @@ void read_round_the_clock(Readings& readings, Reader cardinal, Words date_words,
 }
 
 void read_slashed_words(Readings& readings, Reader reader) {
+    // A sentence without a slash is passed over at once.
+    if (readings.sentence().find('/') == std::string_view::npos) return;
     const std::vector<Word>& all = readings.words();
     const auto letters = [](std::string_view text) {
         return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return ascii::is_letter(c); });
@@ -882,6 +888,8 @@ void read_slashed_words(Readings& readings, Reader reader) {
 }
 
 void read_days_and_months(Readings& readings, Reader date, Words before) {
+    // A sentence without a slash is passed over at once.
+    if (readings.sentence().find('/') == std::string_view::npos) return;
     const std::vector<Word>& all = readings.words();
     for (size_t i = 0; i < all.size(); ++i) {
         const std::string_view core = readings.core(all[i]);
