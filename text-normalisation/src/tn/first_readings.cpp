@@ -725,7 +725,7 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
         if (!unspaced && !hyphened) {
             if ((core.size() >= 2 && core.size() <= 8 && code_byte(core.front()) && std::all_of(core.begin(), core.end(), code_byte) &&
                  ascii::contains_digit(core)) ||
-                name_before_number(core) > 0)
+                (!core.empty() && ascii::is_digit(core.back()) && name_before_number(core) > 0))
                 codes.emplace_back(word.core_begin, word.core_end);
             continue;
         }
