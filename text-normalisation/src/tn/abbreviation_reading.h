@@ -38,13 +38,18 @@ enum class Place : uint8_t {
 struct Abbreviation {
     // As written: its case, its full stops, and a space where the words of one abbreviation may
     // stand apart ("z. B." is "z. B." or "z.B."). A form beginning with a small letter may also be
-    // written with a capital ("Vol. 2" for "vol.").
+    // written with a capital ("Vol. 2" for "vol."); one read wherever it stands (anywhere,
+    // inside) only where its clause begins ("Approx. 5 km"), since inside a clause a capital shows
+    // a name ("I met Max."): a form read with a capital there is a row of its own ("Dept.").
     std::string_view written;
     std::string_view spoken;
     Place place = Place::anywhere;
     // The word written out as the rules of agreement read the noun after a number ("Seite",
     // "páginas", "Millionen"); none: the spoken form.
     std::string_view noun = {};
+    // Said instead after the number one, where the language says its noun in the singular there
+    // ("1 wks" is "one week"); none: the spoken form.
+    std::string_view one = {};
 };
 
 // The letter a row is looked up by: its first byte, an ASCII letter in lower case.
@@ -209,6 +214,10 @@ struct Language {
     // shows no sentence's start, and only an abbreviation read wherever it stands ("usw.") ends
     // its sentence there; the full stops of the others end one only at the end of the text.
     bool capitalised_nouns = false;
+    // Whether the language's date class reads a month written short with its day ("Sept. 3",
+    // "5 Jan. 2024"): a month's row is then read only before its year with no day beside it
+    // ("Jan. 2020").
+    bool dates_read_months = false;
     // Derived from the rows, never given: where a text that ends in a full stop may end in one
     // of the rows goes_on_after looks for.
     BytePairs going_on = going_on_ends(rows, capitalised_nouns);
