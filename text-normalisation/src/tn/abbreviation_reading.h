@@ -174,12 +174,14 @@ constexpr RowsByByte going_on_rows(std::span<const Abbreviation> rows, bool capi
     RowsByByte bits{};
     for (size_t i = 0; i < rows.size() && i < 1024; ++i) {
         const std::string_view written = rows[i].written;
+        const bool spaced = written.find(' ') != std::string_view::npos;
         const bool goes_on = goes_on_after_row(rows[i], capitalised_nouns);
-        for (size_t byte = 0; byte < 256; ++byte) {
-            bool looked_at = goes_on && may_end_before_point(written, byte);
-            for (size_t space = written.find(' '); !looked_at && space != std::string_view::npos; space = written.find(' ', space + 1))
-                looked_at = written[space - 1] == '.' && may_end_before_point(written.substr(0, space), byte);
-            if (looked_at) bits[byte][i / 64] |= uint64_t{1} << (i % 64);
+        if (!spaced && !goes_on) continue;
+        const uint64_t bit = uint64_t{1} << (i % 64);
+        if (spaced || written.size() < 3 || written[written.size() - 2] == ' ') {
+            for (RowBits& of_byte : bits) of_byte[i / 64] |= bit;
+        } else {
+            bits[static_cast<unsigned char>(written[written.size() - 2])][i / 64] |= bit;
         }
     }
     return bits;
@@ -191,9 +193,12 @@ constexpr RowsByByte second_byte_rows(std::span<const Abbreviation> rows) {
     RowsByByte bits{};
     for (size_t i = 0; i < rows.size() && i < 1024; ++i) {
         const std::string_view written = rows[i].written;
-        for (size_t byte = 0; byte < 256; ++byte)
-            if (written.size() < 2 || written[1] == ' ' || static_cast<unsigned char>(written[1]) == byte)
-                bits[byte][i / 64] |= uint64_t{1} << (i % 64);
+        const uint64_t bit = uint64_t{1} << (i % 64);
+        if (written.size() < 2 || written[1] == ' ') {
+            for (RowBits& of_byte : bits) of_byte[i / 64] |= bit;
+        } else {
+            bits[static_cast<unsigned char>(written[1])][i / 64] |= bit;
+        }
     }
     return bits;
 }

@@ -243,7 +243,7 @@ constexpr std::string_view MONTH_LINKS[] = {"den"};
 
 }  // namespace
 
-const abbreviation_reading::Language GERMAN{
+constinit const abbreviation_reading::Language GERMAN{
     .rows = ROWS, .word_ends = WORD_ENDS, .particles = PARTICLES, .month_links = MONTH_LINKS,
     .pointed_number = ordinal::parse,
     .capitalised_nouns = true};

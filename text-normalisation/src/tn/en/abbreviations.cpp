@@ -357,7 +357,6 @@ constexpr Abbreviation ROWS[] = {
     {"vs", "versus", inside},
     {"vv.", "verses", before_number},
     {"w/", "with", inside},
-    {"w/o", "without", inside},
     // Written in full, but a house number before its street's name makes the whole an address.
     {"Way", "Way", after_name},
     {"Wed.", "wednesday", anywhere},
@@ -385,7 +384,7 @@ constexpr std::string_view NOT_NAMES[] = {
 
 }  // namespace
 
-const abbreviation_reading::Language ENGLISH{
+constinit const abbreviation_reading::Language ENGLISH{
     .rows = ROWS, .particles = PARTICLES, .place_heads = PLACE_HEADS, .not_names = NOT_NAMES,
     .address = address::parse, .dates_read_months = true};
 

@@ -226,6 +226,6 @@ constexpr std::string_view MONTH_LINKS[] = {"de"};
 
 }  // namespace
 
-const abbreviation_reading::Language SPANISH{.rows = ROWS, .particles = PARTICLES, .month_links = MONTH_LINKS};
+constinit const abbreviation_reading::Language SPANISH{.rows = ROWS, .particles = PARTICLES, .month_links = MONTH_LINKS};
 
 }  // namespace veve::tn::es::abbreviations

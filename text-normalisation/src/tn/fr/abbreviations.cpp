@@ -207,6 +207,6 @@ constexpr std::string_view PARTICLES[] = {"de", "du", "des", "la", "le", "les", 
 
 }  // namespace
 
-const abbreviation_reading::Language FRENCH{.rows = ROWS, .particles = PARTICLES};
+constinit const abbreviation_reading::Language FRENCH{.rows = ROWS, .particles = PARTICLES};
 
 }  // namespace veve::tn::fr::abbreviations
