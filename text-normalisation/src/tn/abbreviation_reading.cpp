@@ -495,8 +495,8 @@ bool goes_on_after(std::string_view before, std::string_view after, const Langua
     // The byte before the text's full stop, which a row's own byte before its full stop must be
     // (but where that is its first letter, which may be a capital, or a blank).
     const char last = before.size() >= 2 ? before[before.size() - 2] : '\0';
-    // Only the rows looked at for that byte may go on or hold a space (all of them past the
-    // first 1,024).
+    // Only the rows looked at for that byte may end the text there, whole or up to a full stop
+    // inside them (all of them past the first 1,024).
     const RowBits& looked_at = language.looked_at[static_cast<unsigned char>(last)];
     const size_t bits = looked_at.size() * 64;
     for (size_t i = 0; i < language.rows.size(); ++i) {

@@ -166,23 +166,29 @@ constexpr bool may_end_before_point(std::string_view form, size_t byte) {
 }
 
 // By the byte before the full stop that ends a text, the rows (by index, the first 1,024)
-// goes_on_after looks at: those a sentence goes on after, and those of several words with a
-// full stop inside, where the text may end in the row or in its words up to that full stop.
+// goes_on_after looks at: those a sentence goes on after, and those of several words up to a full
+// stop inside them, whose own byte before that full stop is that one (or, where that byte is
+// their first letter, its capital; where it is a blank or none, any byte).
 using RowsByByte = std::array<RowBits, 256>;
 
 constexpr RowsByByte going_on_rows(std::span<const Abbreviation> rows, bool capitalised_nouns) {
     RowsByByte bits{};
     for (size_t i = 0; i < rows.size() && i < 1024; ++i) {
         const std::string_view written = rows[i].written;
-        const bool spaced = written.find(' ') != std::string_view::npos;
-        const bool goes_on = goes_on_after_row(rows[i], capitalised_nouns);
-        if (!spaced && !goes_on) continue;
         const uint64_t bit = uint64_t{1} << (i % 64);
-        if (spaced || written.size() < 3 || written[written.size() - 2] == ' ') {
-            for (RowBits& of_byte : bits) of_byte[i / 64] |= bit;
-        } else {
-            bits[static_cast<unsigned char>(written[written.size() - 2])][i / 64] |= bit;
-        }
+        // A text may end in the row's words up to the full stop at `stop`.
+        const auto ends_at = [&](size_t stop) {
+            if (stop == 0 || written[stop - 1] == ' ') {
+                for (RowBits& of_byte : bits) of_byte[i / 64] |= bit;
+                return;
+            }
+            const char c = written[stop - 1];
+            bits[static_cast<unsigned char>(c)][i / 64] |= bit;
+            if (stop == 1 && c >= 'a' && c <= 'z') bits[static_cast<unsigned char>(c - 'a' + 'A')][i / 64] |= bit;
+        };
+        if (goes_on_after_row(rows[i], capitalised_nouns)) ends_at(written.size() - 1);
+        for (size_t space = written.find(' '); space != std::string_view::npos; space = written.find(' ', space + 1))
+            if (space > 0 && written[space - 1] == '.') ends_at(space - 1);
     }
     return bits;
 }

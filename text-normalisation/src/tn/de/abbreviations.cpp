@@ -101,6 +101,7 @@ constexpr Abbreviation ROWS[] = {
     {"Hrn.", "herrn", before_name, "Herrn"},
     {"hrsg. von", "herausgegeben von", inside},
     {"hrsg. v.", "herausgegeben von", inside},
+    {"Hrsg.", "herausgeber", before_name, "Herausgeber"},
     {"Hrsg.", "herausgeber", anywhere, "Herausgeber"},
     {"hrsg.", "herausgegeben", inside},
     {"Hausnr.", "hausnummer", before_number, "Hausnummer"},
