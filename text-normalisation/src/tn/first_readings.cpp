@@ -1,10 +1,13 @@
 #include "tn/first_readings.h"
 
+#include "tn/number_shapes.h"
+
 #include "ascii.h"
 #include "text.h"
 #include "tn/abbreviation_reading.h"
 #include "tn/english_date_reading.h"
 #include "tn/fraction_shape.h"
+#include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/roman_reading.h"
 #include "tn/sign_readings.h"
@@ -659,7 +662,9 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
             const std::string_view run = core.substr(at, end - at);
             if (!said.empty()) said += ' ';
             if (!digit_run) said += run;
-            else if (run.size() <= 2 && run.front() != '0' && cardinal(run)) said += *cardinal(run);
+            // A count before the letters ("1000K", "4K", "3D") is said as the number it is; later
+            // runs are one or two digits as a number, longer ones digit by digit ("BA123").
+            else if (run.front() != '0' && (run.size() <= 2 || (at == 0 && run.size() <= 4)) && cardinal(run)) said += *cardinal(run);
             else said += digits(run);
             at = end;
         }
@@ -866,16 +871,20 @@ std::vector<Stretch> read(std::string_view sentence, const Language& language) {
     read_versions(readings, language.versions);
     if (language.year_first_date) read_year_first_dates(readings, language.year_first_date);
     if (!language.short_names.empty()) read_short_names(readings, language.short_names, language.ranges.dashes, language.months);
+    if (language.numbers) number_shapes::read_dashed_telephones(readings, *language.numbers);
     read_dash_ranges(readings, language.ranges);
     if (language.pointed_date) read_pointed_words(readings, language.pointed_date, Reading::date, language.pointed_not_after);
     if (language.day_and_month) read_days_and_months(readings, language.day_and_month, language.date_words);
     if (language.fraction) read_fractions(readings, language.fraction, language.unspaced);
+    if (language.numbers) number_shapes::read_spaced_decimals(readings, *language.numbers);
     if (language.spaced_cardinal)
         read_spaced_groups(readings, language.spaced_measure, language.spaced_cardinal, language.spaced_telephone);
+    if (language.numbers) number_shapes::read_blank_telephones(readings, *language.numbers);
     if (!language.number_word.empty()) read_number_signs(readings, language.number_word, language.unspaced);
     if (language.code_cardinal)
         read_letter_codes(readings, language.code_cardinal, language.code_digits, language.code_classes, language.unspaced);
     if (!language.marks_after_words.empty()) read_marks_after_words(readings, language.marks_after_words);
+    if (language.numbers) number_shapes::read_leading_zeros(readings, *language.numbers);
     if (language.numerals) roman_reading::read(readings, *language.numerals);
     if (language.abbreviations) abbreviation_reading::read(readings, *language.abbreviations);
     return readings.stretches();

@@ -4,12 +4,15 @@
 #include "tn/de/electronic.h"
 #include "tn/de/date.h"
 #include "tn/de/fraction.h"
+#include "tn/de/decimal.h"
 #include "tn/de/measure.h"
+#include "tn/de/telephone.h"
 #include "tn/de/money.h"
 #include "tn/de/ordinal.h"
 #include "tn/de/time.h"
 #include "tn/de/mod.h"
 #include "tn/first_readings.h"
+#include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/de/abbreviations.h"
 #include "tn/de/roman_numerals.h"
@@ -74,6 +77,9 @@ constexpr SlashWords SLASHES{.month_and_year = date::parse_month_and_year, .slas
 
 constexpr rate_reading::Language RATES{"pro", measure::parse, money::parse, measure::unit_name};
 
+// Grouped by blanks, a number takes either mark as its decimal sign; leading zeros are said.
+constexpr number_shapes::Language NUMBERS{decimal::parse, ',', measure::parse, money::parse, spell_digits, false, telephone::parse, true, cardinal::parse};
+
 }  // namespace
 
 const Language GERMAN{.signs = &SIGNS,
@@ -95,7 +101,8 @@ const Language GERMAN{.signs = &SIGNS,
                       .code_digits = spell_digits,
                       .code_classes = CODE_CLASSES,
                       .abbreviations = &abbreviations::GERMAN,
-                      .numerals = &roman_numerals::NUMERALS};
+                      .numerals = &roman_numerals::NUMERALS,
+                      .numbers = &NUMBERS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, GERMAN); }
 

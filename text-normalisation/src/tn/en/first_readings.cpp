@@ -5,12 +5,15 @@
 #include "tn/en/cardinal.h"
 #include "tn/en/electronic.h"
 #include "tn/en/fraction.h"
+#include "tn/en/decimal.h"
 #include "tn/en/measure.h"
+#include "tn/en/telephone.h"
 #include "tn/en/money.h"
 #include "tn/en/time.h"
 #include "tn/en/roman_numerals.h"
 #include "tn/en/mod.h"
 #include "tn/first_readings.h"
+#include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/sign_readings.h"
 #include "tn/en/date.h"
@@ -77,6 +80,10 @@ constexpr SlashWords SLASHES{.date = date::parse_month_and_day, .before = DATE_B
 
 constexpr rate_reading::Language RATES{"per", measure::parse, money::parse, measure::unit_name};
 
+// Grouped by blanks, a number takes either mark as its decimal sign; English classes say leading
+// zeros themselves.
+constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, money::parse, spell_digits, false, telephone::parse, false, cardinal::parse};
+
 }  // namespace
 
 const Language ENGLISH{.signs = &SIGNS,
@@ -94,7 +101,8 @@ const Language ENGLISH{.signs = &SIGNS,
                        .spaced_cardinal = cardinal::parse,
                        .number_word = "number",
                        .abbreviations = &abbreviations::ENGLISH,
-                       .numerals = &roman_numerals::ENGLISH};
+                       .numerals = &roman_numerals::ENGLISH,
+                       .numbers = &NUMBERS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, ENGLISH); }
 

@@ -4,6 +4,7 @@
 #include "tn/es/electronic.h"
 #include "tn/es/date.h"
 #include "tn/es/fraction.h"
+#include "tn/es/decimal.h"
 #include "tn/es/measure.h"
 #include "tn/es/money.h"
 #include "tn/es/ordinal.h"
@@ -11,6 +12,7 @@
 #include "tn/es/time.h"
 #include "tn/es/mod.h"
 #include "tn/first_readings.h"
+#include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/es/abbreviations.h"
 #include "tn/es/roman_numerals.h"
@@ -83,6 +85,9 @@ constexpr SlashWords SLASHES{.date = date::parse_day_and_month, .before = DATE_B
                              .month_and_year = date::parse_month_and_year, .slash = "barra", .cardinal = cardinal::parse, .reference_words = REFERENCE_WORDS};
 constexpr rate_reading::Language RATES{"por", measure::parse, money::parse, measure::unit_name};
 
+// Grouped by blanks, a number takes either mark as its decimal sign; leading zeros are said.
+constexpr number_shapes::Language NUMBERS{decimal::parse, ',', measure::parse, money::parse, spell_digits, false, telephone::parse, true, cardinal::parse};
+
 }  // namespace
 
 const Language SPANISH{.signs = &SIGNS,
@@ -107,7 +112,8 @@ const Language SPANISH{.signs = &SIGNS,
                        .code_digits = spell_digits,
                        .code_classes = CODE_CLASSES,
                       .abbreviations = &abbreviations::SPANISH,
-                      .numerals = &roman_numerals::NUMERALS};
+                      .numerals = &roman_numerals::NUMERALS,
+                       .numbers = &NUMBERS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, SPANISH); }
 

@@ -1,6 +1,7 @@
 #include "tn/fr/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/fr/abbreviations.h"
 #include "tn/fr/roman_numerals.h"
@@ -10,7 +11,9 @@
 #include "tn/fr/electronic.h"
 #include "tn/fr/date.h"
 #include "tn/fr/fraction.h"
+#include "tn/fr/decimal.h"
 #include "tn/fr/measure.h"
+#include "tn/fr/telephone.h"
 #include "tn/fr/money.h"
 #include "tn/fr/ordinal.h"
 #include "tn/fr/time.h"
@@ -74,6 +77,9 @@ constexpr SlashWords SLASHES{.date = date::parse_day_and_month, .before = DATE_B
 
 constexpr rate_reading::Language RATES{"par", measure::parse, money::parse, measure::unit_name};
 
+// Grouped by blanks, a number takes either mark as its decimal sign; leading zeros are said.
+constexpr number_shapes::Language NUMBERS{decimal::parse, ',', measure::parse, money::parse, spell_digits, false, telephone::parse, true, cardinal::parse};
+
 }  // namespace
 
 const Language FRENCH{.signs = &SIGNS,
@@ -95,7 +101,8 @@ const Language FRENCH{.signs = &SIGNS,
                       .code_digits = spell_digits,
                       .code_classes = CODE_CLASSES,
                       .abbreviations = &abbreviations::FRENCH,
-                      .numerals = &roman_numerals::NUMERALS};
+                      .numerals = &roman_numerals::NUMERALS,
+                      .numbers = &NUMBERS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, FRENCH); }
 

@@ -1,6 +1,7 @@
 #include "tn/hi/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/sign_readings.h"
 #include "tn/slash_readings.h"
@@ -8,7 +9,9 @@
 #include "tn/hi/electronic.h"
 #include "tn/hi/fraction.h"
 #include "tn/hi/date.h"
+#include "tn/hi/decimal.h"
 #include "tn/hi/measure.h"
+#include "tn/hi/telephone.h"
 #include "tn/hi/money.h"
 #include "tn/hi/time.h"
 #include "tn/hi/mod.h"
@@ -42,6 +45,9 @@ constexpr SlashWords SLASHES{.date = date::parse_day_and_month, .before = DATE_B
 
 constexpr rate_reading::Language RATES{"prati", measure::parse, money::parse, measure::unit_name};
 
+// Grouped by blanks, a number takes either mark as its decimal sign; leading zeros are said.
+constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, money::parse, spell_digits, false, telephone::parse, true, cardinal::parse, true};
+
 }  // namespace
 
 const Language HINDI{.signs = &SIGNS,
@@ -57,7 +63,8 @@ const Language HINDI{.signs = &SIGNS,
                      .code_cardinal = cardinal::parse,
                      .code_digits = spell_digits,
                      .code_classes = CODE_CLASSES,
-                     .marks_after_words = MARKS};
+                     .marks_after_words = MARKS,
+                     .numbers = &NUMBERS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, HINDI); }
 

@@ -1,6 +1,7 @@
 #include "tn/ja/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/sign_readings.h"
 #include "text.h"
@@ -9,7 +10,9 @@
 #include "tn/ja/cardinal.h"
 #include "tn/ja/electronic.h"
 #include "tn/ja/fraction.h"
+#include "tn/ja/decimal.h"
 #include "tn/ja/measure.h"
+#include "tn/ja/telephone.h"
 #include "tn/ja/money.h"
 #include "tn/ja/time.h"
 #include "tn/ja/mod.h"
@@ -55,6 +58,9 @@ constexpr SlashWords SLASHES{.date = slashed_month_and_day, .before = DATE_BEFOR
 constexpr std::string_view RATE_WORDS[] = {"日", "月", "年", "週", "人", "回", "個", "本", "枚", "杯", "時間", "件", "台", "箱", "袋", "泊", "食", "名", "部屋"};
 constexpr rate_reading::Language RATES{"mai", measure::parse, money::parse, measure::unit_name, RATE_WORDS, true};
 
+// Grouped by blanks, a number takes either mark as its decimal sign; leading zeros are said.
+constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, money::parse, spell_digits, true, telephone::parse, true, cardinal::parse};
+
 }  // namespace
 
 const Language JAPANESE{.signs = &SIGNS,
@@ -68,7 +74,8 @@ const Language JAPANESE{.signs = &SIGNS,
                         .code_cardinal = cardinal::parse,
                         .code_digits = spell_digits,
                         .code_classes = CODE_CLASSES,
-                        .unspaced = true};
+                        .unspaced = true,
+                        .numbers = &NUMBERS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, JAPANESE); }
 

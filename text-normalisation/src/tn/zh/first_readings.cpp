@@ -1,6 +1,7 @@
 #include "tn/zh/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/sign_readings.h"
 #include "text.h"
@@ -9,7 +10,9 @@
 #include "tn/zh/cardinal.h"
 #include "tn/zh/electronic.h"
 #include "tn/zh/fraction.h"
+#include "tn/zh/decimal.h"
 #include "tn/zh/measure.h"
+#include "tn/zh/telephone.h"
 #include "tn/zh/money.h"
 #include "tn/zh/time.h"
 #include "tn/zh/mod.h"
@@ -59,6 +62,9 @@ constexpr SlashWords SLASHES{.date = slashed_month_and_day, .before = DATE_BEFOR
 constexpr std::string_view RATE_WORDS[] = {"天", "日", "月", "年", "周", "人", "次", "个", "件", "只", "本", "张", "杯", "瓶", "箱", "袋", "小时", "斤", "公斤", "公里", "米", "台", "份", "晚", "位", "盒", "支", "片", "粒", "间"};
 constexpr rate_reading::Language RATES{"mei", measure::parse, money::parse, measure::unit_name, RATE_WORDS, true};
 
+// Grouped by blanks, a number takes either mark as its decimal sign; leading zeros are said.
+constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, money::parse, spell_digits, true, telephone::parse, true, cardinal::parse};
+
 }  // namespace
 
 const Language CHINESE{.signs = &SIGNS,
@@ -72,7 +78,8 @@ const Language CHINESE{.signs = &SIGNS,
                        .code_cardinal = cardinal::parse,
                        .code_digits = spell_digits,
                        .code_classes = CODE_CLASSES,
-                       .unspaced = true};
+                       .unspaced = true,
+                       .numbers = &NUMBERS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, CHINESE); }
 
