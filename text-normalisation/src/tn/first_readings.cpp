@@ -857,37 +857,63 @@ void read_short_names(Readings& readings, std::span<const ShortName> names, Word
     }
 }
 
+namespace {
+
+// The readings in their order, each handed to `each` as a step to take on every sentence read.
+// Over many sentences one reading goes through all of them before the next begins, so that its
+// code and tables are fetched once for the lot, not once a sentence.
+template <class Each>
+void read_in_order(const Language& language, Each&& each) {
+    if (language.signs) {
+        each([&](Readings& r) { read_addresses(r, language.signs->electronic); });
+        each([&](Readings& r) { read_signs(r, *language.signs, language.unspaced); });
+        each([&](Readings& r) { read_degree_ordinals(r, *language.signs); });
+    }
+    if (language.slashes) each([&](Readings& r) { read_slashes(r, *language.slashes, language.unspaced); });
+    if (language.rates) each([&](Readings& r) { rate_reading::read(r, *language.rates); });
+    if (language.english_date) each([&](Readings& r) { english_date_reading::read(r, language.english_date); });
+    each([&](Readings& r) { read_scores(r, language.scores); });
+    each([&](Readings& r) { read_versions(r, language.versions); });
+    if (language.year_first_date) each([&](Readings& r) { read_year_first_dates(r, language.year_first_date); });
+    if (!language.short_names.empty())
+        each([&](Readings& r) { read_short_names(r, language.short_names, language.ranges.dashes, language.months); });
+    if (language.numbers) each([&](Readings& r) { number_shapes::read_dashed_telephones(r, *language.numbers); });
+    each([&](Readings& r) { read_dash_ranges(r, language.ranges); });
+    if (language.pointed_date)
+        each([&](Readings& r) { read_pointed_words(r, language.pointed_date, Reading::date, language.pointed_not_after); });
+    if (language.day_and_month) each([&](Readings& r) { read_days_and_months(r, language.day_and_month, language.date_words); });
+    if (language.fraction) each([&](Readings& r) { read_fractions(r, language.fraction, language.unspaced); });
+    if (language.numbers) each([&](Readings& r) { number_shapes::read_spaced_decimals(r, *language.numbers); });
+    if (language.spaced_cardinal)
+        each([&](Readings& r) { read_spaced_groups(r, language.spaced_measure, language.spaced_cardinal, language.spaced_telephone); });
+    if (language.numbers) each([&](Readings& r) { number_shapes::read_blank_telephones(r, *language.numbers); });
+    if (!language.number_word.empty()) each([&](Readings& r) { read_number_signs(r, language.number_word, language.unspaced); });
+    if (language.code_cardinal)
+        each([&](Readings& r) {
+            read_letter_codes(r, language.code_cardinal, language.code_digits, language.code_classes, language.unspaced);
+        });
+    if (!language.marks_after_words.empty()) each([&](Readings& r) { read_marks_after_words(r, language.marks_after_words); });
+    if (language.numbers) each([&](Readings& r) { number_shapes::read_leading_zeros(r, *language.numbers); });
+    if (language.numerals) each([&](Readings& r) { roman_reading::read(r, *language.numerals); });
+    if (language.abbreviations) each([&](Readings& r) { abbreviation_reading::read(r, *language.abbreviations); });
+}
+
+}  // namespace
+
 std::vector<Stretch> read(std::string_view sentence, const Language& language) {
     Readings readings(sentence);
-    if (language.signs) {
-        read_addresses(readings, language.signs->electronic);
-        read_signs(readings, *language.signs, language.unspaced);
-        read_degree_ordinals(readings, *language.signs);
-    }
-    if (language.slashes) read_slashes(readings, *language.slashes, language.unspaced);
-    if (language.rates) rate_reading::read(readings, *language.rates);
-    if (language.english_date) english_date_reading::read(readings, language.english_date);
-    read_scores(readings, language.scores);
-    read_versions(readings, language.versions);
-    if (language.year_first_date) read_year_first_dates(readings, language.year_first_date);
-    if (!language.short_names.empty()) read_short_names(readings, language.short_names, language.ranges.dashes, language.months);
-    if (language.numbers) number_shapes::read_dashed_telephones(readings, *language.numbers);
-    read_dash_ranges(readings, language.ranges);
-    if (language.pointed_date) read_pointed_words(readings, language.pointed_date, Reading::date, language.pointed_not_after);
-    if (language.day_and_month) read_days_and_months(readings, language.day_and_month, language.date_words);
-    if (language.fraction) read_fractions(readings, language.fraction, language.unspaced);
-    if (language.numbers) number_shapes::read_spaced_decimals(readings, *language.numbers);
-    if (language.spaced_cardinal)
-        read_spaced_groups(readings, language.spaced_measure, language.spaced_cardinal, language.spaced_telephone);
-    if (language.numbers) number_shapes::read_blank_telephones(readings, *language.numbers);
-    if (!language.number_word.empty()) read_number_signs(readings, language.number_word, language.unspaced);
-    if (language.code_cardinal)
-        read_letter_codes(readings, language.code_cardinal, language.code_digits, language.code_classes, language.unspaced);
-    if (!language.marks_after_words.empty()) read_marks_after_words(readings, language.marks_after_words);
-    if (language.numbers) number_shapes::read_leading_zeros(readings, *language.numbers);
-    if (language.numerals) roman_reading::read(readings, *language.numerals);
-    if (language.abbreviations) abbreviation_reading::read(readings, *language.abbreviations);
+    read_in_order(language, [&](const auto& step) { step(readings); });
     return readings.stretches();
+}
+
+void read_each(std::span<const std::string_view> sentences, const Language& language, std::vector<std::vector<Stretch>>& out) {
+    std::vector<Readings> all;
+    all.reserve(sentences.size());
+    for (const std::string_view sentence : sentences) all.emplace_back(sentence);
+    read_in_order(language, [&](const auto& step) {
+        for (Readings& readings : all) step(readings);
+    });
+    for (const Readings& readings : all) out.push_back(readings.stretches());
 }
 
 }  // namespace veve::tn::first_readings

@@ -245,5 +245,8 @@ struct Language {
 
 // The first readings of the sentence in the language.
 std::vector<Stretch> read(std::string_view sentence, const Language& language);
+// The first readings of each of the sentences, appended to `out` in their order: each the same
+// as read() gives, read reading by reading over all of them.
+void read_each(std::span<const std::string_view> sentences, const Language& language, std::vector<std::vector<Stretch>>& out);
 
 }  // namespace veve::tn::first_readings

@@ -105,5 +105,8 @@ const Language GERMAN{.signs = &SIGNS,
                       .numbers = &NUMBERS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, GERMAN); }
+void read_each(std::span<const std::string_view> sentences, std::vector<std::vector<Stretch>>& out) {
+    tn::first_readings::read_each(sentences, GERMAN, out);
+}
 
 }  // namespace veve::tn::de::first_readings

@@ -105,5 +105,8 @@ const Language ENGLISH{.signs = &SIGNS,
                        .numbers = &NUMBERS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, ENGLISH); }
+void read_each(std::span<const std::string_view> sentences, std::vector<std::vector<Stretch>>& out) {
+    tn::first_readings::read_each(sentences, ENGLISH, out);
+}
 
 }  // namespace veve::tn::en::first_readings

@@ -116,5 +116,8 @@ const Language SPANISH{.signs = &SIGNS,
                        .numbers = &NUMBERS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, SPANISH); }
+void read_each(std::span<const std::string_view> sentences, std::vector<std::vector<Stretch>>& out) {
+    tn::first_readings::read_each(sentences, SPANISH, out);
+}
 
 }  // namespace veve::tn::es::first_readings

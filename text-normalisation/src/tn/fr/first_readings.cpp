@@ -105,5 +105,8 @@ const Language FRENCH{.signs = &SIGNS,
                       .numbers = &NUMBERS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, FRENCH); }
+void read_each(std::span<const std::string_view> sentences, std::vector<std::vector<Stretch>>& out) {
+    tn::first_readings::read_each(sentences, FRENCH, out);
+}
 
 }  // namespace veve::tn::fr::first_readings
