@@ -75,7 +75,11 @@ constexpr std::string_view REFERENCE_WORDS[] = {"gesetz", "rechnung", "aktenzeic
                                                 "beschluss", "urteil", "bestellung", "vorgang", "antrag", "ref", "nummer"};
 constexpr SlashWords SLASHES{.month_and_year = date::parse_month_and_year, .slash = "schraegstrich", .cardinal = cardinal::parse, .reference_words = REFERENCE_WORDS};
 
-constexpr rate_reading::Language RATES{"pro", measure::parse, money::parse, measure::unit_name};
+// The words of money a rate may be per any unit after ("3 euros/kg"), and the words of time any
+// counted word may be per ("2 tablets/day").
+constexpr std::string_view RATE_CURRENCIES[] = {"euro", "euros", "cent", "dollar", "pfund", "franken", "rappen", "yen", "yuan", "rubel", "krone", "kronen", "rupie", "rupien", "zloty"};
+constexpr std::string_view RATE_TIMES[] = {"sekunde", "minute", "min", "stunde", "std", "h", "tag", "nacht", "woche", "wochenende", "monat", "quartal", "semester", "jahr"};
+constexpr rate_reading::Language RATES{.per = "pro", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
 // Grouped by blanks, a number takes either mark as its decimal sign; leading zeros are said.
 constexpr number_shapes::Language NUMBERS{decimal::parse, ',', measure::parse, money::parse, spell_digits, false, telephone::parse, true, cardinal::parse};
@@ -100,6 +104,7 @@ const Language GERMAN{.signs = &SIGNS,
                       .code_cardinal = cardinal::parse,
                       .code_digits = spell_digits,
                       .code_classes = CODE_CLASSES,
+                      .round_the_clock = cardinal::parse,
                       .abbreviations = &abbreviations::GERMAN,
                       .numerals = &roman_numerals::NUMERALS,
                       .numbers = &NUMBERS};
