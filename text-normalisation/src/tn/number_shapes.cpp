@@ -162,18 +162,17 @@ std::optional<ShapeWithUnit> shapeReadWithUnit(Reader reader, std::string_view n
     return std::nullopt;
 }
 
-// Whether a digit stands past the closing marks and one blank after `at` (forward) or the
-// opening marks and one blank before it: the number is one group of a telephone number written
-// with its area code in brackets ("(030) 123-4567", "+49 (0)30 …").
+// Whether a digit stands past the brackets and blanks after `at` (forward), or a digit or a "+"
+// past those before it: the number is one group of a telephone number written with its country
+// or area code apart ("(030) 123-4567", "+49 (0) 30 12345", "+ 49 30 12345").
 bool shapeDigitBeyond(std::string_view s, size_t at, bool forward) {
+    const auto skipped = [](char c) { return c == '(' || c == ')' || c == '[' || c == ']' || c == ' '; };
     if (forward) {
-        while (at < s.size() && (s[at] == ')' || s[at] == ']')) ++at;
-        if (const size_t width = shapeBlankAt(s, at); width > 0) at += width;
+        while (at < s.size() && (skipped(s[at]) || shapeBlankAt(s, at) > 0)) at += std::max<size_t>(1, shapeBlankAt(s, at));
         return shapeIsDigit(s, at);
     }
-    while (at > 0 && (s[at - 1] == '(' || s[at - 1] == '[')) --at;
-    if (at > 0 && s[at - 1] == ' ') --at;
-    return at > 0 && ascii::is_digit(s[at - 1]);
+    while (at > 0 && skipped(s[at - 1])) --at;
+    return at > 0 && (ascii::is_digit(s[at - 1]) || s[at - 1] == '+');
 }
 
 // The word that ends right before `at` after one blank, or that begins right after one blank
@@ -218,7 +217,8 @@ void read_spaced_decimals(first_readings::Readings& readings, const Language& la
         at = end - 1;
         // The first group of the number: no group of digits before it ("₹37 829 655.34" is one
         // amount, not "829 655.34").
-        if (end - begin > 3 || s[begin] == '0' || !shapeMayBeginAfter(shapeScalarBefore(s, begin)) || shapeGroupedBefore(s, begin))
+        if (end - begin > 3 || s[begin] == '0' || !shapeMayBeginAfter(shapeScalarBefore(s, begin)) || shapeGroupedBefore(s, begin) ||
+            shapeDigitBeyond(s, begin, false))
             continue;
         std::string number(s.substr(begin, end - begin));
         size_t groups = 0;
@@ -331,6 +331,7 @@ void read_blank_telephones(first_readings::Readings& readings, const Language& l
         }
         at = end - 1;
         if (blanks == 0 || !shapeMayBeginAfter(shapeScalarBefore(s, begin)) || !shapeMayEndAt(s, end, false)) continue;
+        if (shapeDigitBeyond(s, begin, false) || shapeDigitBeyond(s, end, true)) continue;
         const std::string_view run = s.substr(begin, end - begin);
         if (number_blanks::blanks_join_one_number(run, number_blanks::SPACES, language.indian_groups) &&
             run.find_first_of(".,") == std::string_view::npos)
@@ -349,9 +350,10 @@ void read_blank_telephones(first_readings::Readings& readings, const Language& l
         }
         // Else each group is a number of its own ("1,520 014"): read alone, as the sentence search
         // reads it, so that the grammars never join the groups.
-        // Only where the cardinal class reads every group, and no unit or currency after the last
-        // one takes it ("3,14 5 €").
-        if (!language.cardinal) continue;
+        // Only where a group holds a mark ("1,520 014": a date's "5 2024" is the date class's), the
+        // decimal or cardinal class reads every group, and no unit or currency after the last one
+        // takes it ("3,14 5 €").
+        if (!language.cardinal || run.find_first_of(".,") == std::string_view::npos) continue;
         std::vector<Stretch> groups;
         for (size_t from = begin; from < end;) {
             size_t to = from;
@@ -359,6 +361,9 @@ void read_blank_telephones(first_readings::Readings& readings, const Language& l
             const std::string_view group = s.substr(from, to - from);
             if (group.size() >= 2 && group.front() == '0' && ascii::is_digits(group) && language.digits && language.leading_zeros)
                 groups.push_back({from, to, {Reading::other, std::string(group), language.digits(group)}});
+            else if (std::optional<std::string> decimal = group.find_first_of(".,") != std::string_view::npos && language.decimal
+                                                             ? language.decimal(group) : std::nullopt)
+                groups.push_back({from, to, {Reading::decimal, std::string(group), std::move(*decimal)}});
             else if (std::optional<std::string> said = language.cardinal(group))
                 groups.push_back({from, to, {Reading::cardinal, std::string(group), std::move(*said)}});
             else
