@@ -150,7 +150,9 @@ TEST(WrittenTokenShapes, BlanksAfterALongGroupOrBesideAMarkJoinNoNumber) {
         std::string number;
         switch (between(random, 0, 3)) {
         case 0: number = std::to_string(between(random, 1000, 99999)) + blank + shape_group(random); break;  // "1234 567"
-        case 1: number = std::to_string(between(random, 1, 9)) + pick(random, std::vector<std::string>{",", "."}) + shape_group(random) + blank + shape_group(random); break;
+        // With a decimal comma the first part's digits are said one by one, as a zero-led group's
+        // are: a later group of 100 or more tells the readings apart.
+        case 1: number = std::to_string(between(random, 1, 9)) + pick(random, std::vector<std::string>{",", "."}) + shape_group(random) + blank + std::to_string(between(random, 100, 999)); break;
         case 2: number = std::to_string(between(random, 100, 999)) + blank + std::to_string(between(random, 1, 9)) + "," + shape_group(random); break;
         default: number = std::to_string(between(random, 1000, 9999)) + blank + shape_group(random) + blank + shape_group(random); break;
         }
