@@ -252,15 +252,18 @@ std::vector<WrittenPiece> sign_row_groups(const SignSpeech& speech, std::mt19937
 }
 
 std::vector<WrittenPiece> sign_row_spaced_decimal(const SignSpeech& speech, std::mt19937_64& random) {
-    // A thousand to 9 900 in hundreds: the speller's words for them are the decimal class's.
-    const int64_t whole = between(random, 1, 9) * 1000 + between(random, 0, 9) * 100;
+    // Two thousand to 9 900 in hundreds: the speller's words for them are the decimal class's (a
+    // German speller says 1100 to 1999 as years).
+    const int64_t whole = between(random, 2, 9) * 1000 + between(random, 0, 9) * 100;
     std::string group = std::to_string(whole % 1000);
     group.insert(0, 3 - group.size(), '0');
     std::string fraction = std::to_string(between(random, 1, 99));
     const std::string mark = between(random, 0, 1) == 0 ? "," : ".";
     const std::string blank = speech.spaced && between(random, 0, 2) == 0 ? "\u00A0" : " ";
-    return {number_piece(std::to_string(whole / 1000) + blank + group + mark + fraction,
-                         {speech.words(whole), speech.point, speech.digits(fraction)})};
+    WrittenPiece piece = number_piece(std::to_string(whole / 1000) + blank + group + mark + fraction,
+                                      {speech.words(whole), speech.point, speech.digits(fraction)});
+    if (speech.dot_is_unit_word && speech.point == speech.dot) piece.unit_words.push_back(speech.point);
+    return {piece};
 }
 
 std::vector<WrittenPiece> sign_row_leading_zeros(const SignSpeech& speech, std::mt19937_64& random) {

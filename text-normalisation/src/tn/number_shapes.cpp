@@ -66,7 +66,7 @@ bool shapeMayBeginAfter(char32_t c) {
 // Whether the text after a number at `at` lets it end there: no digit, letter, unit, sign or mark
 // going on into more ("007x", "08:06", "05%", "0800-123", "08月"); a comma or full stop that
 // ends a clause may follow.
-bool shapeMayEndAt(std::string_view s, size_t at, bool unspaced, bool leading_zeros = false) {
+bool shapeMayEndAt(std::string_view s, size_t at, bool unspaced) {
     const auto [c, width] = shapeScalarAt(s, at);
     if (c == 0) return true;
     if (c < 0x80) {
@@ -86,7 +86,9 @@ bool shapeMayEndAt(std::string_view s, size_t at, bool unspaced, bool leading_ze
     if (shapeIsMoneySign(c) || c == U'\u2212' || c == U'\u00B0' || c == U'\u2103' || c == U'\u2109' || c == U'\u00D7' ||
         c == U'\u2013' || c == U'\u2014' || c == U'\u301C' || c == U'\uFF5E' || c == U'\u00B2' || c == U'\u00B3')
         return false;
-    if (unspaced && shapeIsIdeograph(c)) return leading_zeros;
+    // An ideograph after two digits with leading zeros is a date's, a time's or a count's: the
+    // reader of leading zeros tells them apart.
+    if (unspaced && shapeIsIdeograph(c)) return true;
     // Full-width letters, digits and signs; the full-width brackets and sentence marks end it.
     if (c >= 0xFF01 && c <= 0xFF5E) {
         static constexpr std::array<char32_t, 8> ENDING{U'\uFF09', U'\uFF01', U'\uFF1F', U'\uFF0C', U'\uFF1A', U'\uFF1B', U'\uFF3D', U'\uFF5D'};
@@ -387,7 +389,7 @@ void read_leading_zeros(first_readings::Readings& readings, const Language& lang
         while (shapeIsDigit(s, end)) ++end;
         at = end - 1;
         if (end - begin < 2) continue;
-        if (!shapeMayBeginAfter(shapeScalarBefore(s, begin)) || !shapeMayEndAt(s, end, language.unspaced, true)) continue;
+        if (!shapeMayBeginAfter(shapeScalarBefore(s, begin)) || !shapeMayEndAt(s, end, language.unspaced)) continue;
         if (shapeGroupedBefore(s, begin) || shapeGroupedAfter(s, end) || readings.taken(begin, end)) continue;
         if (shapeDigitBeyond(s, end, true) || shapeDigitBeyond(s, begin, false)) continue;
         // Minutes after the clock's word, a number of a range, an ordinal's number after 第 or a
