@@ -1121,6 +1121,31 @@ void read_short_names(Readings& readings, std::span<const ShortName> names, Word
 
 namespace {
 
+// Four numbers up to 255 joined by dots ("192.168.1.10"), but groups of thousands where dots
+// group them ("1.234.567.890"), read by the language's class for them. Where the class declines an address, each number digit
+// by digit, the parts apart as a telephone number's groups are ("10.0.0.1" is no "zehntausendeins").
+void read_internet_addresses(Readings& readings, Reader address, std::string (*digits)(std::string_view), bool dots_group) {
+    for (const Word& word : readings.words()) {
+        const std::string_view core = readings.core(word);
+        if (core.size() < 7 || core.size() > 15 || !ascii::is_digit(core.front()) || !ascii::is_digit(core.back())) continue;
+        const std::vector<std::string_view> parts = ascii::split(core, '.');
+        if (parts.size() != 4) continue;
+        const bool numbers = std::all_of(parts.begin(), parts.end(), [](std::string_view part) {
+            return !part.empty() && part.size() <= 3 && ascii::is_digits(part) && (part.size() == 1 || part.front() != '0') &&
+                   std::stoi(std::string(part)) <= 255;
+        });
+        const bool thousands =
+            dots_group && std::all_of(parts.begin() + 1, parts.end(), [](std::string_view part) { return part.size() == 3; });
+        if (!numbers || thousands) continue;
+        std::optional<std::string> said = address(core);
+        if (!said && digits) {
+            said.emplace();
+            for (const std::string_view part : parts) *said += (said->empty() ? "" : ", ") + digits(part);
+        }
+        if (said) readings.add(word.core_begin, word.core_end, {Reading::electronic, std::string(core), *said});
+    }
+}
+
 // The quotation marks, guillemets, inverted marks and dashes that are not ASCII at the edges of a
 // word ("¿3", "«10", "5»", "“Dr.", "€—") stand apart from it, as the
 // ASCII ones do, so that the classes read the word: the search cuts its tokens where a stretch
@@ -1154,6 +1179,10 @@ template <class Each>
 void read_in_order(const Language& language, Each&& each) {
     if (language.signs) {
         each([&](Readings& r) { read_addresses(r, language.signs->electronic); });
+        if (language.internet_address)
+            each([&](Readings& r) {
+                read_internet_addresses(r, language.internet_address, language.code_digits, language.dots_group_thousands);
+            });
         each([&](Readings& r) { read_signs(r, *language.signs, language.unspaced); });
         each([&](Readings& r) { read_degree_ordinals(r, *language.signs); });
     }

@@ -9,6 +9,7 @@
 #include "tn/de/telephone.h"
 #include "tn/de/money.h"
 #include "tn/de/ordinal.h"
+#include "tn/de/telephone.h"
 #include "tn/de/time.h"
 #include "tn/de/mod.h"
 #include "tn/first_readings.h"
@@ -99,6 +100,8 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, ',', measure::parse, m
 }  // namespace
 
 const Language GERMAN{.signs = &SIGNS,
+                       .internet_address = telephone::parse,
+                       .dots_group_thousands = true,
                       .slashes = &SLASHES,
                       .rates = &RATES,
                       .english_date = date::parse,

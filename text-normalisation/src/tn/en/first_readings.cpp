@@ -94,6 +94,7 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, m
 }  // namespace
 
 const Language ENGLISH{.signs = &SIGNS,
+                       .internet_address = electronic::parse,
                        .slashes = &SLASHES,
                        .rates = &RATES,
                        .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "to", cardinal::parse, false, VERSUS, false,

@@ -101,6 +101,8 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, ',', measure::parse, m
 }  // namespace
 
 const Language SPANISH{.signs = &SIGNS,
+                       .internet_address = telephone::parse,
+                       .dots_group_thousands = true,
                        .slashes = &SLASHES,
                        .rates = &RATES,
                        .english_date = date::parse,

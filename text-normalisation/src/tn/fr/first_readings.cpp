@@ -16,6 +16,7 @@
 #include "tn/fr/telephone.h"
 #include "tn/fr/money.h"
 #include "tn/fr/ordinal.h"
+#include "tn/fr/telephone.h"
 #include "tn/fr/time.h"
 #include "tn/fr/mod.h"
 
@@ -93,6 +94,8 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, ',', measure::parse, m
 }  // namespace
 
 const Language FRENCH{.signs = &SIGNS,
+                       .internet_address = telephone::parse,
+                       .dots_group_thousands = true,
                       .slashes = &SLASHES,
                       .rates = &RATES,
                       .english_date = date::parse,
