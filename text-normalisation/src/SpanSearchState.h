@@ -26,14 +26,17 @@ public:
     // `worded` is empty where spans without words are asked too (the speech direction).
     SpanSearchState(const std::vector<Pretoken>& tokens, std::vector<size_t> worded)
         : tokens_(tokens), worded_(std::move(worded)) {
+        // Sized once and written in place: most tokens are a character or two, for which an
+        // append's checks would cost more than the copy.
         size_t size = 0;
-        for (const Pretoken& token : tokens) size += token.separator.size() + token.text.size();
-        text_.reserve(size);
-        ends_.reserve(tokens.size());
+        for (size_t i = 0; i < tokens.size(); ++i) size += (i > 0 ? tokens[i].separator.size() : 0) + tokens[i].text.size();
+        text_.resize(size);
+        ends_.resize(tokens.size());
+        char* out = text_.data();
         for (size_t i = 0; i < tokens.size(); ++i) {
-            if (i > 0) text_ += tokens[i].separator;
-            text_ += tokens[i].text;
-            ends_.push_back(text_.size());
+            if (i > 0) out = std::copy(tokens[i].separator.begin(), tokens[i].separator.end(), out);
+            out = std::copy(tokens[i].text.begin(), tokens[i].text.end(), out);
+            ends_[i] = static_cast<size_t>(out - text_.data());
         }
     }
 
@@ -61,8 +64,7 @@ public:
             if (!worded_.empty() && worded_[start] >= end) continue;
             std::optional<Answer> answer = chain(span, SpanPlace{tokens_, start, end});
             if (!answer) continue;
-            const std::string trimmed = text::trim(text_of(*answer));
-            if (trimmed.empty() || trimmed == span) continue;
+            if (!text::changes_span(text_of(*answer), span)) continue;
             return Change<Answer>{std::move(*answer), end};
         }
         return std::nullopt;

@@ -267,6 +267,12 @@ bool hyphen_range(std::string_view left, std::string_view right, const RangeDash
 }  // namespace
 
 Readings::Readings(std::string_view sentence) : sentence_(sentence) {
+    uint64_t bytes[4] = {};
+    for (const char c : sentence) {
+        const auto b = static_cast<unsigned char>(c);
+        bytes[b >> 6] |= uint64_t{1} << (b & 63);
+    }
+    std::copy(std::begin(bytes), std::end(bytes), bytes_);
     words_.reserve(sentence.size() / 8 + 1);  // a guess at most sentences' words, kept from growing often
     size_t at = 0;
     while (at < sentence.size()) {
@@ -363,6 +369,8 @@ std::vector<std::pair<size_t, size_t>> number_runs(const Readings& readings, con
 }
 
 void read_scores(Readings& readings, const ScoreWords& words) {
+    // Every score is digits, a colon, a hyphen or a dash (its lead byte E2), and digits.
+    if (!readings.holds_digit() || (!readings.holds(':') && !readings.holds('-') && !readings.holds('\xE2'))) return;
     const std::vector<Word>& all = readings.words();
     for (size_t i = 0; i < all.size(); ++i) {
         const Word& word = all[i];
@@ -416,6 +424,8 @@ void read_scores(Readings& readings, const ScoreWords& words) {
 }
 
 void read_versions(Readings& readings, const VersionWords& words) {
+    // Only a word with a digit and a full stop may hold a version.
+    if (!readings.holds('.') || !readings.holds_digit()) return;
     const std::vector<Word>& all = readings.words();
     const std::string_view sentence = readings.sentence();
     const auto add = [&](size_t begin, size_t end, bool after_word) {
@@ -431,9 +441,10 @@ void read_versions(Readings& readings, const VersionWords& words) {
         // for those alone.
         const std::string_view text = readings.text(all[i]);
         if (!ascii::contains_digit(text) || text.find('.') == std::string_view::npos) continue;
-        const bool word_before = i > 0 && is_one_of(readings.lowered(i - 1), words.before);
+        // The word before is lowered only where it may matter.
+        const auto word_before = [&] { return i > 0 && !words.before.empty() && is_one_of(readings.lowered(i - 1), words.before); };
         if (!words.unspaced) {
-            add(all[i].core_begin, all[i].core_end, word_before);
+            add(all[i].core_begin, all[i].core_end, word_before());
             continue;
         }
         // Writing without spaces: the digits inside the word, after a version word or a "v" that
@@ -443,12 +454,17 @@ void read_versions(Readings& readings, const VersionWords& words) {
             const bool v = (before.ends_with('v') || before.ends_with('V')) &&
                            (before.size() == 1 || !ascii::is_alphanumeric(before[before.size() - 2]));
             if (v) add(begin - 1, end, false);
-            else add(begin, end, (before.empty() && word_before) || ends_with_one_of(before, words.before));
+            else add(begin, end, (before.empty() && word_before()) || ends_with_one_of(before, words.before));
         }
     }
 }
 
 void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
+    // Every range holds one of the dashes; most sentences hold none.
+    if (std::none_of(dashes.dashes.begin(), dashes.dashes.end(), [&](std::string_view dash) {
+            return dash.empty() || (readings.holds(dash.front()) && readings.sentence().find(dash) != std::string_view::npos);
+        }))
+        return;
     const std::vector<Word>& all = readings.words();
     const auto is_name = [&dashes](std::string_view text) { return is_one_of(without_point(text), dashes.names); };
     const auto times = [&dashes](std::string_view left, std::string_view right) {
@@ -574,6 +590,7 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
 }
 
 void read_number_signs(Readings& readings, std::string_view number_word, bool unspaced) {
+    if (!readings.holds('#')) return;
     const std::string_view sentence = readings.sentence();
     const auto add = [&](size_t begin, size_t end) {
         const std::string_view run = sentence.substr(begin, end - begin);
@@ -593,6 +610,8 @@ void read_number_signs(Readings& readings, std::string_view number_word, bool un
 
 void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits)(std::string_view), std::span<const Reader> classes,
                        bool unspaced) {
+    // Every code holds a capital and a digit, or is a name joined to a number by a hyphen.
+    if (!readings.holds('-') && (!readings.holds_capital() || !readings.holds_digit())) return;
     const std::string_view sentence = readings.sentence();
     const auto code_byte = [](char c) { return ascii::is_upper(c) || ascii::is_digit(c); };
     // The code's bytes: a word's core, or where words touch, a run of capitals and digits that no
@@ -691,6 +710,8 @@ void read_year_first_dates(Readings& readings, Reader date) {
 }
 
 void read_fractions(Readings& readings, Reader fraction, bool unspaced) {
+    // Where words touch, a fraction is written with a slash.
+    if (unspaced && !readings.holds('/')) return;
     const std::vector<Word>& all = readings.words();
     const auto written = [](std::string_view core) {
         return core.find('/') != std::string_view::npos || fraction_shape::has_fraction_sign(core);

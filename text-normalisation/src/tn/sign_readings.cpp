@@ -242,7 +242,8 @@ using first_readings::Word;
 using first_readings::Words;
 
 void addresses_of(Readings& readings, Reader electronic) {
-    if (!electronic) return;
+    // Every address holds a full stop, an "@" or a scheme's "://".
+    if (!electronic || (!readings.holds('.') && !readings.holds('@') && !readings.holds(':'))) return;
     const std::string_view s = readings.sentence();
     for (const Word& word : readings.words()) {
         const std::string_view text = readings.text(word);
@@ -287,8 +288,16 @@ struct Operator {
 
 constexpr std::string_view SIGN_OPERATORS[] = {"+", "=", "*", "/", "-", "x", "\u00D7", "\u2212", "\u00F7"};
 
-// The operator at `at`, or none.
+// The operator at `at`, or none. Most bytes begin none: each operator begins with one of the
+// ASCII signs, "x", or the lead byte of ×, ÷ (C3) or − (E2).
 std::string_view operator_at(std::string_view s, size_t at) {
+    if (at >= s.size()) return {};
+    switch (s[at]) {
+    case '+': case '=': case '*': case '/': case '-': case 'x': case '\xC3': case '\xE2':
+        break;
+    default:
+        return {};
+    }
     for (const std::string_view sign : SIGN_OPERATORS)
         if (holds_at(s, at, sign)) return sign;
     return {};
@@ -417,7 +426,8 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
     };
     // An equation: a "=" standing alone makes a hyphen or slash alone between two numbers a
     // minus or a division.
-    const bool equation = std::any_of(all.begin(), all.end(), [&](const Word& w) { return readings.core(w) == "="; });
+    const bool equation =
+        readings.holds('=') && std::any_of(all.begin(), all.end(), [&](const Word& w) { return readings.core(w) == "="; });
     // Whether the word at `index` is a unit right after a number ("m" of "2 m x 4 m").
     const auto unit_after_number = [&](size_t index) {
         return words.measure && index > 0 && index < all.size() && ends_in_number(readings.core(all[index - 1])) &&
@@ -454,7 +464,8 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             // Where words touch, the zone stands among the other characters ("時刻はUTC-5です").
             const size_t from = unspaced ? word.begin : word.core_begin, to = unspaced ? word.end : word.core_end;
             bool zoned = false;
-            for (size_t at = from; at < to; ++at) {
+            // Every zone's name is capitals.
+            for (size_t at = readings.holds_capital() ? from : to; at < to; ++at) {
                 if (!ascii::is_upper(s[at]) || (at > from && ascii::is_alphanumeric(s[at - 1]))) continue;
                 size_t zone = at;
                 while (zone < to && ascii::is_upper(s[zone])) ++zone;
@@ -580,6 +591,13 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
         };
         for (size_t at = from; at < to;) {
             const char c = s[at];
+            // Each sign below begins with a digit, "#", "@", "=", "+", or the lead byte of § (C2) or
+            // − (E2): any other byte (most of them) begins none.
+            if (!ascii::is_digit(c) && c != '#' && c != '@' && c != '=' && c != '+' && c != SIGN_SECTION.front() &&
+                c != SIGN_MINUS.front()) {
+                ++at;
+                continue;
+            }
             if (c == '#' && !alphanumeric_before(at) && (at == from || s[at - 1] != '&') && at + 1 < to) {
                 size_t next = at + 1;
                 const char32_t first = Text::nextScalar(span, next);
@@ -712,12 +730,15 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
                 // Not "0x" (a hexadecimal number's start), "xdu(1x)" (a manual's section), nor
                 // after a name ("Windows 9x").
                 const bool section = at > from + 1 && s[at - 1] == '(' && ascii::is_letter(s[at - 2]);
-                const bool lower_after = i + 1 < all.size() && !readings.ends_clause(i) && [&] {
+                // Told only where the name before may matter: the case of a letter beyond ASCII is
+                // looked up, not cheap.
+                const auto lower_after = [&] {
+                    if (i + 1 >= all.size() || readings.ends_clause(i)) return false;
                     const std::string_view next = readings.core(all[i + 1]);
                     size_t offset = 0;
                     return !next.empty() && Text::isLetter(Text::nextScalar(next, offset)) && !Text::isUppercase(next.substr(0, offset));
-                }();
-                const bool named = !unspaced && at == from && i > 0 && !readings.ends_clause(i - 1) && !lower_after &&
+                };
+                const bool named = !unspaced && at == from && i > 0 && !readings.ends_clause(i - 1) && !lower_after() &&
                                    is_capitalised_word(readings.core(all[i - 1]));
                 if ((sign == "x" || sign == SIGN_TIMES) && digits + sign.size() == end && digits > at &&
                     ascii::is_digit(s[digits - 1]) && s.substr(at, digits - at) != "0" && !section && !named)
