@@ -56,4 +56,22 @@ tn::FirstReadings first_readings(Language language) {
     return &tn::zh::first_readings::read;
 }
 
+tn::FirstReadingsOfEach first_readings_of_each(Language language) {
+    switch (language) {
+    case Language::en:
+        return &tn::en::first_readings::read_each;
+    case Language::de:
+        return &tn::de::first_readings::read_each;
+    case Language::es:
+        return &tn::es::first_readings::read_each;
+    case Language::fr:
+        return &tn::fr::first_readings::read_each;
+    case Language::hi:
+    case Language::ja:
+    case Language::zh:
+        break;
+    }
+    return nullptr;
+}
+
 }  // namespace veve

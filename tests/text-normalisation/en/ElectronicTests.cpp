@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(English, ElectronicTable, ::testing::Values(
     SpanCase{pieces({"shop", ".", "com", "/", "docs"}), "shop dot com slash docs"},
     SpanCase{"192.168.0.1", "one nine two dot one six eight dot zero dot one"},
     SpanCase{"10.0.0.256", "one zero dot zero dot zero dot two five six"},
-    SpanCase{"TCP/IP", "tcp slash ip"}, SpanCase{"A / B", "a slash b"}, SpanCase{"Input/Output/Error", "input slash output slash error"},
+    SpanCase{"TCP/IP", "TCP slash IP"}, SpanCase{"A / B", "A slash B"}, SpanCase{"Input/Output/Error", "input slash output slash error"},
     SpanCase{pieces({"shop", ".", "com", "/"}), "shop dot com slash "},
     SpanCase{pieces({"a", "@", "b"}), "a at B"},
     SpanCase{pieces({"Shop", ".", "COM"}), "shop dot com"},

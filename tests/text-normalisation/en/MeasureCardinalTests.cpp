@@ -19,11 +19,11 @@ namespace {
 using veve::testing::DECLINED;
 using veve::testing::SpanCase;
 
-TEST(EnglishUnits, TheTableHoldsSixtyOneKeysOverFiftyUnits) {
-    EXPECT_EQ(measure::UNITS->size(), 61u);
+TEST(EnglishUnits, TheTableHoldsSeventyThreeKeysOverFiftyTwoUnits) {
+    EXPECT_EQ(measure::UNITS->size(), 73u);
     std::set<std::pair<std::string_view, std::string_view>> names;
     for (const auto& [key, unit] : *measure::UNITS) names.emplace(unit.singular, unit.plural);
-    EXPECT_EQ(names.size(), 50u);
+    EXPECT_EQ(names.size(), 52u);
     EXPECT_EQ(measure::UNITS->at("tbsp").plural, "tablespoons");
     EXPECT_EQ(measure::UNITS->at("km").plural, "kilometers");
     EXPECT_EQ(measure::UNITS->at("\u00B0C").singular, "degree Celsius");
@@ -99,9 +99,9 @@ INSTANTIATE_TEST_SUITE_P(English, MeasureTable, ::testing::Values(
     SpanCase{"5m", DECLINED}, SpanCase{"5 KM", DECLINED}, SpanCase{"5 Mbps", DECLINED},
     SpanCase{"1990 s", DECLINED}, SpanCase{"2000 s", DECLINED}, SpanCase{"1995s", DECLINED},
     SpanCase{"1.5 million km", DECLINED}, SpanCase{"+5 kg", DECLINED}, SpanCase{"10 x 20 m2", DECLINED},
-    SpanCase{"5 m2", DECLINED}, SpanCase{"2x", DECLINED}, SpanCase{"3-inch", DECLINED},
+    SpanCase{"5 m2", "five square meters"}, SpanCase{"2x", DECLINED}, SpanCase{"3-inch", DECLINED},
     SpanCase{"km", DECLINED}, SpanCase{"", DECLINED}, SpanCase{"x5 km", DECLINED}, SpanCase{"5 km.", DECLINED},
-    SpanCase{"1.2.3 kg", DECLINED}, SpanCase{"5/week", DECLINED}, SpanCase{"5 cm3", DECLINED},
+    SpanCase{"1.2.3 kg", DECLINED}, SpanCase{"5/week", DECLINED}, SpanCase{"5 cm3", "five cubic centimeters"},
     SpanCase{"abc 5 km", DECLINED}, SpanCase{"99999999999999999999.5 kg", DECLINED}));
 
 TEST(EnglishMeasure, EveryWholeNumberHasWords) {

@@ -1,15 +1,19 @@
 // The grammar path works sentence by sentence: where a text is cut, and that a long text comes
 // out as its sentences do one by one.
+#include "Language.h"
 #include "fst/driver/sentences.h"
+#include "text-normalisation/SentenceCorpus.h"
 #include "text-normalisation/fst/GrammarPathChecks.h"
 #include "tn/abbreviation_reading.h"
 #include "tn/de/abbreviations.h"
 #include "tn/en/abbreviations.h"
 #include "tn/es/abbreviations.h"
 #include "tn/fr/abbreviations.h"
+#include "tn_context.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -124,6 +128,47 @@ TEST(SentenceCut, ALongTextReadsAsItsSentencesOneByOne) {
             }
         }
         EXPECT_EQ(call(veve_tn_fst(text.c_str(), lang)), expected) << lang;
+    }
+}
+
+// The grammar path reads a batch of sentences reading by reading: what each sentence is given is
+// what its own first readings give it, whatever stands before it in the batch. The sentences are
+// each corpus's written and spoken lines and the written ones without their first word, in a
+// shuffled order (fixed seed).
+TEST(SentenceCut, TheFirstReadingsOfABatchAreThoseOfEachSentence) {
+    const std::pair<veve::Language, const char*> corpora[] = {{veve::Language::en, "english_speech_sentences.tsv"},
+                                                              {veve::Language::de, "german_sentences.tsv"},
+                                                              {veve::Language::es, "spanish_sentences.tsv"},
+                                                              {veve::Language::fr, "french_sentences.tsv"}};
+    std::mt19937 random(20261230);
+    for (const auto& [language, file] : corpora) {
+        std::vector<std::string> texts;
+        for (const veve::testing::CorpusLine& line : veve::testing::read_corpus(file)) {
+            texts.push_back(line.written);
+            texts.push_back(line.spoken);
+            // And the written line from its second word on, a sentence beginning otherwise.
+            if (const size_t space = line.written.find(' '); space != std::string::npos) texts.push_back(line.written.substr(space + 1));
+        }
+        ASSERT_GT(texts.size(), 400u) << file;
+        std::shuffle(texts.begin(), texts.end(), random);
+        const veve::tn::FirstReadings one = veve::first_readings(language);
+        const veve::tn::FirstReadingsOfEach each = veve::first_readings_of_each(language);
+        ASSERT_NE(each, nullptr) << file;
+        const std::vector<std::string_view> views(texts.begin(), texts.end());
+        std::vector<std::vector<veve::tn::Stretch>> batch;
+        each(views, batch);
+        ASSERT_EQ(batch.size(), views.size()) << file;
+        for (size_t i = 0; i < views.size(); ++i) {
+            const std::vector<veve::tn::Stretch> alone = one(views[i]);
+            ASSERT_EQ(batch[i].size(), alone.size()) << file << ": " << views[i];
+            for (size_t k = 0; k < alone.size(); ++k) {
+                const veve::tn::Stretch &got = batch[i][k], &want = alone[k];
+                EXPECT_TRUE(got.begin == want.begin && got.end == want.end && got.piece.reading == want.piece.reading &&
+                            got.piece.written == want.piece.written && got.piece.spoken == want.piece.spoken &&
+                            got.piece.apart == want.piece.apart)
+                    << file << ": " << views[i] << " (stretch " << k << ")";
+            }
+        }
     }
 }
 

@@ -44,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseMeasureTable, ::testing::Values(
     // Words before the number are no part of it.
     SpanCase{"about 5 km", DECLINED}, SpanCase{"距離は 5 km", DECLINED}));
 
-TEST(JapaneseUnits, TheTableHasItsThirtyEightMarks) {
-    EXPECT_EQ(measure::UNITS().size(), 38u);
+TEST(JapaneseUnits, TheTableHasItsFiftyMarks) {
+    EXPECT_EQ(measure::UNITS().size(), 50u);
     EXPECT_EQ(measure::UNITS().at("L").name, "rittoru");
 }
 

@@ -17,6 +17,9 @@
 #include "tn/fr/whitelist.h"
 #include "tn_context.h"
 
+#include <algorithm>
+#include <span>
+
 namespace veve::fst {
 namespace {
 
@@ -36,14 +39,33 @@ std::string run(const EmbeddedGrammar& classify, const EmbeddedGrammar& verbaliz
     const Grammar& c = classify.get();
     const Grammar& v = verbalize.get();
     const Grammar* p = post ? &post->get() : nullptr;
-    // Sentence by sentence, so the work on a long text is that of its sentences.
+    // Sentence by sentence, so the work on a long text is that of its sentences. A batch of
+    // sentences goes through the first readings (or the classes) before the grammars read any of
+    // them: each step's code is then fetched once a batch rather than once a sentence.
+    constexpr size_t BATCH = 64;
     const std::vector<std::string_view> sentences = driver::sentences(text, goes_on);
     std::string spoken;
-    for (size_t i = 0; i < sentences.size(); ++i) {
-        const std::string said = classes ? driver::normalize(c, v, p, classes(sentences[i]), joiner)
+    std::vector<std::vector<tn::Stretch>> stretches;
+    std::vector<std::string> classed;
+    for (size_t from = 0; from < sentences.size(); from += BATCH) {
+        const std::span<const std::string_view> batch =
+            std::span(sentences).subspan(from, std::min(BATCH, sentences.size() - from));
+        stretches.clear();
+        classed.clear();
+        if (classes) {
+            for (const std::string_view sentence : batch) classed.push_back(classes(sentence));
+        } else if (readers.first_of_each) {
+            readers.first_of_each(batch, stretches);
+        }
+        for (size_t k = 0; k < batch.size(); ++k) {
+            const size_t i = from + k;
+            const std::string said = classes ? driver::normalize(c, v, p, classed[k], joiner)
+                                     : readers.first_of_each
+                                         ? driver::normalize(c, v, p, sentences[i], joiner, readers, stretches[k])
                                          : driver::normalize(c, v, p, sentences[i], joiner, readers);
-        if (!spoken.empty() && !said.empty() && driver::spaced_apart(sentences[i - 1], sentences[i])) spoken += ' ';
-        spoken += said;
+            if (!spoken.empty() && !said.empty() && driver::spaced_apart(sentences[i - 1], sentences[i])) spoken += ' ';
+            spoken += said;
+        }
     }
     return spoken;
 }
@@ -71,7 +93,7 @@ bool german_goes_on(std::string_view before, std::string_view after) {
 }
 
 driver::LanguageReaders readers_of(Language language, std::optional<std::string> (*name)(std::string_view)) {
-    return {context_rules(language), first_readings(language), name};
+    return {context_rules(language), first_readings(language), name, first_readings_of_each(language)};
 }
 
 std::string hindi_classes(std::string_view sentence) { return tn_normalize_sentence_lang(sentence, "hi"); }

@@ -3,6 +3,7 @@
 #include "tn/Piece.h"
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -21,5 +22,7 @@ struct Stretch {
 
 // A language's first readings of one sentence: stretches in order, none overlapping another.
 using FirstReadings = std::vector<Stretch> (*)(std::string_view sentence);
+// The same of many sentences, each one's stretches appended to `out` in the sentences' order.
+using FirstReadingsOfEach = void (*)(std::span<const std::string_view> sentences, std::vector<std::vector<Stretch>>& out);
 
 }  // namespace veve::tn

@@ -149,21 +149,32 @@ constexpr KeyStarts key_starts(std::span<const Abbreviation> rows) {
     return starts;
 }
 
+// Whether a text whose byte before its final full stop is `byte` may end in the form (a row's
+// written form, or the words of one up to a full stop inside it), its first letter perhaps a
+// capital: the form's own byte before its full stop is that one, or its first letter written
+// as a capital is, or it is a blank (any byte then).
+constexpr bool may_end_before_point(std::string_view form, size_t byte) {
+    const size_t n = form.size();
+    if (n < 2 || form[n - 2] == ' ') return true;
+    const auto own = static_cast<size_t>(static_cast<unsigned char>(form[n - 2]));
+    return own == byte || (n == 2 && own >= 'a' && own <= 'z' && own - 'a' + 'A' == byte);
+}
+
 // By the byte before the full stop that ends a text, the rows (by index, the first 1,024)
-// goes_on_after looks at: those of several words, and those a sentence goes on after whose own
-// byte before their full stop is that one (or a blank, or their first letter).
+// goes_on_after looks at: those a sentence goes on after, and those of several words with a
+// full stop inside, where the text may end in the row or in its words up to that full stop.
 using RowsByByte = std::array<RowBits, 256>;
 
 constexpr RowsByByte going_on_rows(std::span<const Abbreviation> rows, bool capitalised_nouns) {
     RowsByByte bits{};
     for (size_t i = 0; i < rows.size() && i < 1024; ++i) {
         const std::string_view written = rows[i].written;
-        const bool spaced = written.find(' ') != std::string_view::npos;
         const bool goes_on = goes_on_after_row(rows[i], capitalised_nouns);
         for (size_t byte = 0; byte < 256; ++byte) {
-            const bool own_byte = written.size() < 3 || written[written.size() - 2] == ' ' ||
-                                  static_cast<unsigned char>(written[written.size() - 2]) == byte;
-            if (spaced || (goes_on && own_byte)) bits[byte][i / 64] |= uint64_t{1} << (i % 64);
+            bool looked_at = goes_on && may_end_before_point(written, byte);
+            for (size_t space = written.find(' '); !looked_at && space != std::string_view::npos; space = written.find(' ', space + 1))
+                looked_at = written[space - 1] == '.' && may_end_before_point(written.substr(0, space), byte);
+            if (looked_at) bits[byte][i / 64] |= uint64_t{1} << (i % 64);
         }
     }
     return bits;

@@ -178,8 +178,12 @@ void agree_counts(std::vector<Piece>& pieces, const Agreement& agreement) {
             static_cast<size_t>(std::find(words.begin(), words.end(), agreement.decimal_word) - words.begin());
         for (size_t w = 1; w < counted; ++w)
             if (!agreement.is_number_word(words[w])) agreement.agree(words, w, words[w]);
-        if (piece.reading == Reading::cardinal && counted == words.size() && is_word(pieces, i + 1))
-            agreement.agree(words, words.size(), pieces[i + 1].written);
+        // A noun joined to another by a slash ("libras/semana" as one word) is counted as the
+        // noun alone, as where the slash stands apart.
+        if (piece.reading == Reading::cardinal && counted == words.size() && is_word(pieces, i + 1)) {
+            const std::string_view noun = pieces[i + 1].written;
+            agreement.agree(words, words.size(), noun.substr(0, noun.find('/')));
+        }
         piece.spoken = text::join_words(words);
     }
 }

@@ -617,6 +617,17 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
     // The code's bytes: a word's core, or where words touch, a run of capitals and digits that no
     // other letter, digit or mark of a number joins ("MP3プレーヤー", "5G网络").
     std::vector<std::pair<size_t, size_t>> codes;
+    // A name joined to a number by a hyphen ("COVID-19", "F-16", "Covid-19", "SARS-CoV-2"): the
+    // name as written and the number read, no hyphen said (the parts of the name apart).
+    const auto read_hyphened_name = [&](size_t begin, size_t end) {
+        const std::string_view text = sentence.substr(begin, end - begin);
+        const size_t hyphen = text.rfind('-');
+        if (hyphen == std::string_view::npos || hyphen == 0 || hyphen + 1 >= text.size() || text.size() - hyphen - 1 > 3) return;
+        const std::string_view letters = text.substr(0, hyphen), number = text.substr(hyphen + 1);
+        if (is_hyphened_name(letters) && ascii::is_digits(number) && number.front() != '0')
+            if (const std::optional<std::string> said = cardinal(number))
+                readings.add(begin, end, {Reading::code, std::string(text), text::concat({apart_at_hyphens(letters), " ", *said})});
+    };
     for (const Word& word : readings.words()) {
         const std::string_view core = readings.core(word);
         const size_t hyphen = core.rfind('-');
@@ -628,15 +639,32 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
             continue;
         }
         const bool ascii_word = std::all_of(core.begin(), core.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        // A name joined to a number by a hyphen ("COVID-19", "F-16", "Covid-19", "SARS-CoV-2"): the
-        // name as written and the number read, no hyphen said (the parts of the name apart).
         if (ascii_word && hyphened) {
-            const std::string_view letters = core.substr(0, hyphen), number = core.substr(hyphen + 1);
-            if (is_hyphened_name(letters) && ascii::is_digits(number) && number.front() != '0')
-                if (const std::optional<std::string> said = cardinal(number))
-                    readings.add(word.core_begin, word.core_end,
-                                 {Reading::code, std::string(core), text::concat({apart_at_hyphens(letters), " ", *said})});
+            read_hyphened_name(word.core_begin, word.core_end);
             continue;
+        }
+        // Where words touch, such a name among the other characters ("COVID-19の", "新冠COVID-19疫情"):
+        // a run of ASCII letters, digits and hyphens that no other mark of a name or number joins.
+        if (unspaced && !ascii_word && core.find('-') != std::string_view::npos) {
+            const auto name_byte = [&](size_t byte) { return ascii::is_alphanumeric(sentence[byte]) || sentence[byte] == '-'; };
+            const auto joins = [&](size_t byte, bool before) {
+                const char c = sentence[byte];
+                if (c == '_' || c == '/' || c == '#' || c == '%' || c == '@' || c == '+') return true;
+                if (c != '.' && c != ',' && c != ':') return false;
+                const size_t other = before ? byte - 1 : byte + 1;
+                return (before ? byte > word.begin : other < word.end) && ascii::is_alphanumeric(sentence[other]);
+            };
+            for (size_t at = word.core_begin; at < word.core_end;) {
+                if (!name_byte(at)) {
+                    ++at;
+                    continue;
+                }
+                size_t end = at;
+                while (end < word.core_end && name_byte(end)) ++end;
+                if (ascii::is_letter(sentence[at]) && (at == word.begin || !joins(at - 1, true)) && (end == word.end || !joins(end, false)))
+                    read_hyphened_name(at, end);
+                at = end;
+            }
         }
         if (!unspaced || ascii_word) {
             codes.emplace_back(word.core_begin, word.core_end);
@@ -683,6 +711,53 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
             at = end;
         }
         readings.add(code_begin, code_end, {Reading::code, std::string(core), said, !unspaced});
+    }
+}
+
+void read_round_the_clock(Readings& readings, Reader cardinal, Words date_words, bool unspaced) {
+    static constexpr std::string_view FORMS[] = {"24/7", "24x7", "24\u00D77"};
+    const std::string_view sentence = readings.sentence();
+    // Nothing joins the expression to more of a number, a code or a date: a digit, a letter, a
+    // slash, or a full stop or comma before a digit.
+    const auto joined = [&](size_t byte, bool before) {
+        const char c = sentence[byte];
+        if (ascii::is_alphanumeric(c) || c == '/' || c == '_' || c == '-') return true;
+        if (c != '.' && c != ',' && c != ':') return false;
+        const size_t other = before ? byte - 1 : byte + 1;
+        return (before ? byte > 0 : other < sentence.size()) && ascii::is_digit(sentence[other]);
+    };
+    const std::vector<Word>& all = readings.words();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Word& word = all[i];
+        const std::string_view text = readings.text(word);
+        if (text.find("24") == std::string_view::npos) continue;
+        if (!unspaced && i > 0 && !date_words.empty() && is_one_of(readings.lowered(i - 1), date_words)) continue;
+        for (const std::string_view form : FORMS) {
+            for (size_t at = text.find(form); at != std::string_view::npos; at = text.find(form, at + 1)) {
+                const size_t begin = word.begin + at, end = begin + form.size();
+                if (unspaced ? (begin > word.begin && joined(begin - 1, true)) || (end < word.end && joined(end, false))
+                             : begin != word.core_begin || end != word.core_end)
+                    continue;
+                const std::optional<std::string> day = cardinal("24"), week = cardinal("7");
+                if (!day || !week) return;
+                // A product's sign read before is the expression's.
+                if (form != "24/7")
+                    for (size_t byte = begin; byte < end; ++byte) readings.drop(byte);
+                readings.add(begin, end, {Reading::other, std::string(form), text::concat({*day, " ", *week})});
+            }
+        }
+    }
+}
+
+void read_slashed_words(Readings& readings, Reader reader) {
+    for (const Word& word : readings.words()) {
+        const std::string_view core = readings.core(word);
+        if (core.find('/') == std::string_view::npos || core.front() == '/' || core.back() == '/' ||
+            core.find("//") != std::string_view::npos ||
+            !std::all_of(core.begin(), core.end(), [](char c) { return ascii::is_letter(c) || c == '/'; }))
+            continue;
+        if (const std::optional<std::string> said = reader(core))
+            readings.add(word.core_begin, word.core_end, {Reading::electronic, std::string(core), *said});
     }
 }
 
@@ -873,33 +948,62 @@ void read_short_names(Readings& readings, std::span<const ShortName> names, Word
     }
 }
 
+namespace {
+
+// The readings in their order, each handed to `each` as a step to take on every sentence read.
+// Over many sentences one reading goes through all of them before the next begins, so that its
+// code and tables are fetched once for the lot, not once a sentence.
+template <class Each>
+void read_in_order(const Language& language, Each&& each) {
+    if (language.signs) {
+        each([&](Readings& r) { read_addresses(r, language.signs->electronic); });
+        each([&](Readings& r) { read_signs(r, *language.signs, language.unspaced); });
+        each([&](Readings& r) { read_degree_ordinals(r, *language.signs); });
+    }
+    if (language.slashes) each([&](Readings& r) { read_slashes(r, *language.slashes, language.unspaced); });
+    if (language.round_the_clock)
+        each([&](Readings& r) { read_round_the_clock(r, language.round_the_clock, language.date_words, language.unspaced); });
+    if (language.rates) each([&](Readings& r) { rate_reading::read(r, *language.rates); });
+    if (language.slashed_words) each([&](Readings& r) { read_slashed_words(r, language.slashed_words); });
+    if (language.english_date) each([&](Readings& r) { english_date_reading::read(r, language.english_date); });
+    each([&](Readings& r) { read_scores(r, language.scores); });
+    each([&](Readings& r) { read_versions(r, language.versions); });
+    if (language.year_first_date) each([&](Readings& r) { read_year_first_dates(r, language.year_first_date); });
+    if (!language.short_names.empty())
+        each([&](Readings& r) { read_short_names(r, language.short_names, language.ranges.dashes, language.months); });
+    each([&](Readings& r) { read_dash_ranges(r, language.ranges); });
+    if (language.pointed_date)
+        each([&](Readings& r) { read_pointed_words(r, language.pointed_date, Reading::date, language.pointed_not_after); });
+    if (language.day_and_month) each([&](Readings& r) { read_days_and_months(r, language.day_and_month, language.date_words); });
+    if (language.fraction) each([&](Readings& r) { read_fractions(r, language.fraction, language.unspaced); });
+    if (language.spaced_cardinal)
+        each([&](Readings& r) { read_spaced_groups(r, language.spaced_measure, language.spaced_cardinal, language.spaced_telephone); });
+    if (!language.number_word.empty()) each([&](Readings& r) { read_number_signs(r, language.number_word, language.unspaced); });
+    if (language.code_cardinal)
+        each([&](Readings& r) {
+            read_letter_codes(r, language.code_cardinal, language.code_digits, language.code_classes, language.unspaced);
+        });
+    if (!language.marks_after_words.empty()) each([&](Readings& r) { read_marks_after_words(r, language.marks_after_words); });
+    if (language.numerals) each([&](Readings& r) { roman_reading::read(r, *language.numerals); });
+    if (language.abbreviations) each([&](Readings& r) { abbreviation_reading::read(r, *language.abbreviations); });
+}
+
+}  // namespace
+
 std::vector<Stretch> read(std::string_view sentence, const Language& language) {
     Readings readings(sentence);
-    if (language.signs) {
-        read_addresses(readings, language.signs->electronic);
-        read_signs(readings, *language.signs, language.unspaced);
-        read_degree_ordinals(readings, *language.signs);
-    }
-    if (language.slashes) read_slashes(readings, *language.slashes, language.unspaced);
-    if (language.rates) rate_reading::read(readings, *language.rates);
-    if (language.english_date) english_date_reading::read(readings, language.english_date);
-    read_scores(readings, language.scores);
-    read_versions(readings, language.versions);
-    if (language.year_first_date) read_year_first_dates(readings, language.year_first_date);
-    if (!language.short_names.empty()) read_short_names(readings, language.short_names, language.ranges.dashes, language.months);
-    read_dash_ranges(readings, language.ranges);
-    if (language.pointed_date) read_pointed_words(readings, language.pointed_date, Reading::date, language.pointed_not_after);
-    if (language.day_and_month) read_days_and_months(readings, language.day_and_month, language.date_words);
-    if (language.fraction) read_fractions(readings, language.fraction, language.unspaced);
-    if (language.spaced_cardinal)
-        read_spaced_groups(readings, language.spaced_measure, language.spaced_cardinal, language.spaced_telephone);
-    if (!language.number_word.empty()) read_number_signs(readings, language.number_word, language.unspaced);
-    if (language.code_cardinal)
-        read_letter_codes(readings, language.code_cardinal, language.code_digits, language.code_classes, language.unspaced);
-    if (!language.marks_after_words.empty()) read_marks_after_words(readings, language.marks_after_words);
-    if (language.numerals) roman_reading::read(readings, *language.numerals);
-    if (language.abbreviations) abbreviation_reading::read(readings, *language.abbreviations);
+    read_in_order(language, [&](const auto& step) { step(readings); });
     return readings.stretches();
+}
+
+void read_each(std::span<const std::string_view> sentences, const Language& language, std::vector<std::vector<Stretch>>& out) {
+    std::vector<Readings> all;
+    all.reserve(sentences.size());
+    for (const std::string_view sentence : sentences) all.emplace_back(sentence);
+    read_in_order(language, [&](const auto& step) {
+        for (Readings& readings : all) step(readings);
+    });
+    for (const Readings& readings : all) out.push_back(readings.stretches());
 }
 
 }  // namespace veve::tn::first_readings

@@ -201,6 +201,16 @@ void read_spaced_groups(Readings& readings, Reader measure, Reader cardinal, Rea
 // stands, so that the classes read the word without it.
 void read_marks_after_words(Readings& readings, Words marks);
 
+// "24/7" and "24x7", the fixed expression for all hours of every day: its two numbers said one
+// after the other with the language's cardinal ("twenty four seven", "vierundzwanzig sieben"),
+// never a fraction, a date or a product. After one of the words a date stands after (`date_words`,
+// and wherever the slash readings made it a date) it stays the date it is.
+void read_round_the_clock(Readings& readings, Reader cardinal, Words date_words, bool unspaced = false);
+
+// Words of letters joined by slashes ("he/she", "TCP/IP"), each read by the language's reader of
+// them (English says "he slash she"); a word it declines ("and/or") stays as written.
+void read_slashed_words(Readings& readings, Reader reader);
+
 struct SignWords;   // tn/sign_readings.h
 struct SlashWords;  // tn/slash_readings.h
 
@@ -237,6 +247,8 @@ struct Language {
     std::string (*code_digits)(std::string_view) = nullptr;
     std::span<const Reader> code_classes{};
     Words marks_after_words{};
+    Reader round_the_clock = nullptr;  // the cardinal of read_round_the_clock
+    Reader slashed_words = nullptr;    // read_slashed_words, after the rates
     bool unspaced = false;
     // The abbreviations read as words where the words beside them show they are ones
     // (tn/abbreviation_reading.h), read after all of the above.
@@ -248,5 +260,8 @@ struct Language {
 
 // The first readings of the sentence in the language.
 std::vector<Stretch> read(std::string_view sentence, const Language& language);
+// The first readings of each of the sentences, appended to `out` in their order: each the same
+// as read() gives, read reading by reading over all of them.
+void read_each(std::span<const std::string_view> sentences, const Language& language, std::vector<std::vector<Stretch>>& out);
 
 }  // namespace veve::tn::first_readings

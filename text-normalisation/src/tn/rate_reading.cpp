@@ -81,6 +81,15 @@ std::optional<std::string> unit_said(std::string_view symbol, std::string_view b
 }
 
 
+// Where the power of an area or volume unit ends when one is written at `at` ("²", "³", or a
+// 2 or 3 that no other digit follows), else `at`.
+size_t power_after(std::string_view text, size_t at) {
+    const std::string_view rest = text.substr(at);
+    if (rest.starts_with("\u00B2") || rest.starts_with("\u00B3")) return at + 2;
+    if (!rest.empty() && (rest[0] == '2' || rest[0] == '3') && (rest.size() == 1 || !ascii::is_digit(rest[1]))) return at + 1;
+    return at;
+}
+
 // Whether the word after the one at `index` is a label's number or letter ("250°/Stufe V",
 // "200 €/Kategorie 2"): the word after the slash names a thing, no unit a rate is per.
 bool labelled(const Readings& readings, size_t index) {
@@ -99,6 +108,41 @@ std::optional<Said> rate_said(std::string_view left, std::string_view right, con
     if (per.reading == Reading::word)
         if (std::optional<Said> whole = quantity_said(text::concat({left, "/", right}), language)) return whole;
     return Said{text::concat({quantity.words, " ", language.per, " ", per.words}), quantity.reading};
+}
+
+bool lowered_one_of(std::string_view text, first_readings::Words words) {
+    return !words.empty() && first_readings::is_one_of(text::lowercase(text), words);
+}
+
+// What a counted word is per after its slash, from the text right after the slash: a word of
+// money is per a unit symbol by its name (an area's or volume's with its power) or a word as
+// written; any other counted word only per a word of time. None when nothing after the slash is.
+std::optional<std::string> counted_per(std::string_view counted, std::string_view after, bool labelled_after,
+                                       const Language& language) {
+    if (after.empty()) return std::nullopt;
+    if (lowered_one_of(counted, language.currency_words)) {
+        if (std::optional<std::string> name = unit_said(after, counted, language)) return name;
+        if (after.size() >= 2 && is_letter_word(after) && !labelled_after) return std::string(after);
+        return std::nullopt;
+    }
+    if (!lowered_one_of(after, language.time_words)) return std::nullopt;
+    if (std::optional<std::string> name = language.unit(after)) return name;
+    return std::string(after);
+}
+
+// "3 euros/kg", "2 tablets/day": the word at `index` is a counted word, its number the word
+// before it, and a slash at `slash` of its core. The slash and what follows are said as the
+// language's "per" and the unit; the number and its word are left to the classes, which read
+// them as they read any number before its noun (agreeing with it where the language does).
+void read_counted_per(Readings& readings, const Language& language, size_t index, size_t slash) {
+    const Word& word = readings.words()[index];
+    const std::string_view core = readings.core(word);
+    const std::string_view counted = core.substr(0, slash), after = core.substr(slash + 1);
+    if (!is_letter_word(counted)) return;
+    const std::optional<std::string> per = counted_per(counted, after, labelled(readings, index), language);
+    if (!per) return;
+    const size_t begin = word.core_begin + slash;
+    readings.add(begin, word.core_end, {Reading::other, std::string(core.substr(slash)), text::concat({language.per, " ", *per}), true});
 }
 
 void read_spaced(Readings& readings, const Language& language) {
@@ -124,7 +168,10 @@ void read_spaced(Readings& readings, const Language& language) {
             left = text::concat({readings.core(number), " ", before});
         }
         const std::optional<Said> quantity = quantity_said(left, language);
-        if (!quantity) continue;
+        if (!quantity) {
+            if (begin != word.core_begin) read_counted_per(readings, language, i, slash);
+            continue;
+        }
         // What it is per: a quantity with its unit ("100 km", "100km"), a unit symbol, or a word.
         size_t end = word.core_end;
         std::optional<Said> per;
@@ -181,7 +228,10 @@ void read_unspaced(Readings& readings, const Language& language) {
             if (begin > word.begin && ascii::is_alphanumeric(sentence[begin - 1])) continue;
             const std::string_view left = sentence.substr(begin, slash - begin);
             const std::optional<Said> quantity = quantity_said(left, language);
-            if (!quantity) continue;
+            // A number before a word of money ("12ユーロ/kg") or a counter ("3回/週") that no class
+            // reads with it: only the slash and what follows are read here.
+            const bool currency = !quantity && lowered_one_of(unit, language.currency_words);
+            if (!quantity && (unit.empty() || ascii::is_alphanumeric(unit.front()))) continue;
             // What it is per: a unit symbol of ASCII letters, a quantity with its unit, or one of the
             // language's words.
             const std::string_view rest = sentence.substr(slash + 1, word.end - slash - 1);
@@ -190,7 +240,14 @@ void read_unspaced(Readings& readings, const Language& language) {
             const size_t digits = length;
             while (length < rest.size() && ascii::is_letter(rest[length])) ++length;
             std::optional<Said> per;
-            if (length > digits && (length == rest.size() || !ascii::is_digit(rest[length]))) {
+            // An area or a volume unit ends in its power ("m²", "m2", "cm³").
+            if (digits == 0 && length > 0)
+                if (const size_t powered = power_after(rest, length); powered > length)
+                    if (std::optional<std::string> name = unit_said(rest.substr(0, powered), left, language)) {
+                        per = Said{std::move(*name), Reading::word};
+                        length = powered;
+                    }
+            if (!per && length > digits && (length == rest.size() || !ascii::is_digit(rest[length]))) {
                 const std::string_view right = rest.substr(0, length);
                 if (digits > 0) {
                     if (std::optional<std::string> said = language.measure(right)) per = Said{std::move(*said), Reading::measure};
@@ -205,7 +262,23 @@ void read_unspaced(Readings& readings, const Language& language) {
                     per = Said{std::string(counted), Reading::other};
                 }
             }
+            if (!quantity && !currency) {
+                // A counter is per a word of time only.
+                per.reset();
+                length = 0;
+                for (const std::string_view time : language.time_words) {
+                    if (!rest.starts_with(time) || time.size() <= length) continue;
+                    length = time.size();
+                    per = Said{std::string(time), Reading::other};
+                }
+            }
             if (!per) continue;
+            if (!quantity) {
+                const size_t end = slash + 1 + length;
+                readings.add(slash, end, {Reading::other, std::string(sentence.substr(slash, end - slash)),
+                                          text::concat({language.per, " ", per->words})});
+                continue;
+            }
             const std::optional<Said> said = rate_said(left, rest.substr(0, length), *quantity, *per, language);
             if (!said) continue;
             const size_t end = slash + 1 + length;

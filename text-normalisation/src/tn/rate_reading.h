@@ -10,8 +10,11 @@
 // its name for one ("kilogram"), a quantity with its unit as the measure class reads it ("one
 // hundred kilometers"), or a word as written ("day", "Stück"). Read before any class reads the
 // rest of the sentence (tn/first_readings.h), so that both written-to-spoken paths say it alike.
-// A slash with no quantity or amount before it ("and/or", "3/4", "km/h" alone, a path) is left to
-// the other readings. Pure and thread-safe.
+// A number with a word of money before the slash ("3 euros/kg") or a counted noun before a word of
+// time ("2 tablets/day", "3回/週") is a rate too: the number and its word are read by the classes
+// as they stand, the slash and what follows said as "per" and the unit. A slash with no quantity
+// or amount before it ("and/or", "he/she", "3/4", "km/h" alone, a path) is left to the other
+// readings. Pure and thread-safe.
 namespace veve::tn::rate_reading {
 
 struct Language {
@@ -23,6 +26,12 @@ struct Language {
     // after the word for "per" ("日", "天", "人"); a unit symbol after the slash is read as above.
     first_readings::Words counted{};
     bool unspaced = false;
+    // Lower case: the words of money a number stands before ("euros", "Euro", "dólares", "ユーロ"),
+    // which a rate may be per any unit or word after the slash ("3 euros/kg", "10 Euro/Stunde").
+    first_readings::Words currency_words{};
+    // Lower case: the words of time any counted noun may be per ("2 tablets/day", "3 Mal/Woche",
+    // "3回/週"), each said as written, or by its name where it is a unit symbol ("min").
+    first_readings::Words time_words{};
 };
 
 // The rates of the sentence, read as their words.

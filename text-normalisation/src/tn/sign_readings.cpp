@@ -288,9 +288,9 @@ struct Operator {
 
 constexpr std::string_view SIGN_OPERATORS[] = {"+", "=", "*", "/", "-", "x", "\u00D7", "\u2212", "\u00F7"};
 
-// The operator at `at`, or none. Most bytes begin none: each operator begins with one of the
-// ASCII signs, "x", or the lead byte of ×, ÷ (C3) or − (E2).
+// The operator at `at`, or none.
 std::string_view operator_at(std::string_view s, size_t at) {
+    // Each begins with one of these bytes, which most bytes of a word are not.
     if (at >= s.size()) return {};
     switch (s[at]) {
     case '+': case '=': case '*': case '/': case '-': case 'x': case '\xC3': case '\xE2':
@@ -688,8 +688,15 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             // A run of numbers and signs: an expression ("2+2=4", "1920x1080"), or a number
             // and "x" ("3x a day").
             size_t end = at;
-            while (end < to && (ascii::is_digit(s[end]) || s[end] == '.' || s[end] == ',' || !operator_at(span, end).empty()))
-                end += std::max<size_t>(operator_at(span, end).size(), 1);
+            while (end < to) {
+                if (ascii::is_digit(s[end]) || s[end] == '.' || s[end] == ',') {
+                    ++end;
+                    continue;
+                }
+                const size_t sign = operator_at(span, end).size();
+                if (sign == 0) break;
+                end += sign;
+            }
             const bool joined = end < to && ascii::is_alphanumeric(s[end]);
             // "47h" where words touch ("47h後"): the hours said as the measure class says "47 h".
             if (joined && unspaced && words.glued_hours && words.measure && s[end] == 'h' &&
@@ -730,18 +737,20 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
                 // Not "0x" (a hexadecimal number's start), "xdu(1x)" (a manual's section), nor
                 // after a name ("Windows 9x").
                 const bool section = at > from + 1 && s[at - 1] == '(' && ascii::is_letter(s[at - 2]);
-                // Told only where the name before may matter: the case of a letter beyond ASCII is
-                // looked up, not cheap.
+                // The words beside it are looked at only after a number and its sign (most runs
+                // of digits have none).
                 const auto lower_after = [&] {
                     if (i + 1 >= all.size() || readings.ends_clause(i)) return false;
                     const std::string_view next = readings.core(all[i + 1]);
                     size_t offset = 0;
                     return !next.empty() && Text::isLetter(Text::nextScalar(next, offset)) && !Text::isUppercase(next.substr(0, offset));
                 };
-                const bool named = !unspaced && at == from && i > 0 && !readings.ends_clause(i - 1) && !lower_after() &&
-                                   is_capitalised_word(readings.core(all[i - 1]));
+                const auto named = [&] {
+                    return !unspaced && at == from && i > 0 && !readings.ends_clause(i - 1) && !lower_after() &&
+                           is_capitalised_word(readings.core(all[i - 1]));
+                };
                 if ((sign == "x" || sign == SIGN_TIMES) && digits + sign.size() == end && digits > at &&
-                    ascii::is_digit(s[digits - 1]) && s.substr(at, digits - at) != "0" && !section && !named)
+                    ascii::is_digit(s[digits - 1]) && s.substr(at, digits - at) != "0" && !section && !named())
                     add(digits, end, words.times, !unspaced);
             }
             at = operators ? end : at + 1;

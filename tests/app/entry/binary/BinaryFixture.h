@@ -95,11 +95,39 @@ protected:
 
         AppConfig config = testConfig(root(), dir.path() / "context.json");
         ConfigStore(support() / "config.json").save(config);
+        saveSessionKinds({{"standup", "Daily standup", nullptr}, {"retro", "Retro", nullptr}});
+    }
+
+    // The transcribe stage of `config` hands every recording to a stand-in that writes a short
+    // note titled `title`: for tests about the capture and the filing, not the words (the built-in
+    // recognizer takes longer over a call than the call itself on a loaded machine).
+    static void transcribeWithStandIn(AppConfig& config, const std::string& title) {
+        for (auto& stage : config.pipeline.stages) {
+            if (stage.id != StageID::transcribe) continue;
+            ExternalCommand transcriber;
+            transcriber.executable = "/bin/sh";
+            transcriber.arguments = {"-c",
+                                     "printf -- '---\\ntitle: \"" + title + "\"\\n---\\n\\nHello.\\n' > "
+                                     "\"$MIRELO_SCRATCHDIR/transcript.md\" && "
+                                     "printf '{\"transcriptURL\":\"file://%s/transcript.md\"}' \"$MIRELO_SCRATCHDIR\""};
+            transcriber.timeoutSeconds = 30;
+            stage.provider = StageProvider::externalCommand(transcriber);
+        }
+    }
+
+    struct FiledSession {
+        const char* id;
+        const char* name;
+        const char* destination;  // nullptr: routed as any recording
+    };
+    // The session kinds of the knowledge root, each filing into its destination folder.
+    void saveSessionKinds(std::initializer_list<FiledSession> kinds) const {
         RoutingConfig routing;
-        for (auto [id, name] : {std::pair{"standup", "Daily standup"}, std::pair{"retro", "Retro"}}) {
+        for (const auto& kind : kinds) {
             SessionProfile profile;
-            profile.id = id;
-            profile.name = name;
+            profile.id = kind.id;
+            profile.name = kind.name;
+            if (kind.destination) profile.destination = kind.destination;
             routing.sessions.push_back(profile);
         }
         RoutingStore(root()).save(routing);

@@ -55,7 +55,7 @@ TEST_F(Calls, AnInterruptedCallGoesOnAsOneNoteWithBothSidesOfEachPart) {
         otherSideSpeaks();
     }
     zoom->terminate();
-    ASSERT_TRUE(waitUntil([&] { return logged("call ended \u2192 stopping recording"); }, seconds(60))) << log();
+    ASSERT_TRUE(callEnded()) << log();
     ASSERT_TRUE(filed(1)) << log();
 
     EXPECT_FALSE(logged("recovery: filing")) << log();
@@ -176,7 +176,7 @@ TEST_F(Calls, ACallInWhichNothingWasHeardIsNotFiled) {
     ASSERT_TRUE(waitUntilOffered());
     ASSERT_TRUE(recordingBothSides(1)) << log();
     zoom->terminate();
-    ASSERT_TRUE(waitUntil([&] { return logged("call ended \u2192 stopping recording"); }, seconds(60))) << log();
+    ASSERT_TRUE(callEnded()) << log();
     ASSERT_TRUE(waitUntil(
         [&] {
             const auto all = rows();
@@ -244,7 +244,7 @@ TEST_P(CallCutOffWhileFiled, IsFiledWithBothSidesAtTheNextStart) {
     iSpeak();
     otherSideSpeaks();
     zoom->terminate();
-    ASSERT_TRUE(waitUntil([&] { return logged("call ended \u2192 stopping recording"); }, seconds(60))) << log();
+    ASSERT_TRUE(callEnded()) << log();
     std::unique_ptr<ProgramRun> run = std::move(first);
     for (const KillPoint& point : points) {
         if (!endWhenWriting(*run, point)) break;
@@ -360,7 +360,7 @@ TEST_F(Calls, ACallCutOffGoesOnOnlyOnceTheSoundServerThatCameUpLateSaysItDoes) {
     ASSERT_TRUE(recordingBothSides(2)) << log();
     iSpeak();
     zoom->terminate();
-    ASSERT_TRUE(waitUntil([&] { return logged("call ended \u2192 stopping recording"); }, seconds(60))) << log();
+    ASSERT_TRUE(callEnded()) << log();
     ASSERT_TRUE(filed(1)) << log();
     EXPECT_TRUE(logged("recovery: stitching 2 fragments")) << log();
     EXPECT_FALSE(logged("relaunch: the sound server did not answer")) << log();

@@ -75,7 +75,7 @@ TEST_P(CallTracksInStep, AfterTheRunIsCutOffAndTakenUpAgain) {
         bothSidesBeep();
     }
     zoom->terminate();
-    ASSERT_TRUE(waitUntil([&] { return logged("call ended \u2192 stopping recording"); }, seconds(60))) << log();
+    ASSERT_TRUE(callEnded()) << log();
     const std::size_t recordings = c.joinedLater ? 2 : 1;
     ASSERT_TRUE(filed(recordings)) << log();
     EXPECT_TRUE(logged("recovery: stitching 3 fragments")) << log();

@@ -46,22 +46,11 @@ protected:
     }
 
     // What is filed is transcribed by a stand-in that writes a short note, for tests that check
-    // the capture and its tracks, not the words: the built-in recognizer takes longer over a
-    // call than the call itself on a loaded machine.
+    // the capture and its tracks, not the words.
     void useStandInTranscriber() const {
         const auto path = support() / "config.json";
         AppConfig config = ConfigStore(path).load();
-        for (auto& stage : config.pipeline.stages) {
-            if (stage.id != StageID::transcribe) continue;
-            ExternalCommand transcriber;
-            transcriber.executable = "/bin/sh";
-            transcriber.arguments = {"-c",
-                                     "printf -- '---\\ntitle: \"Call\"\\n---\\n\\nHello.\\n' > "
-                                     "\"$MIRELO_SCRATCHDIR/transcript.md\" && "
-                                     "printf '{\"transcriptURL\":\"file://%s/transcript.md\"}' \"$MIRELO_SCRATCHDIR\""};
-            transcriber.timeoutSeconds = 30;
-            stage.provider = StageProvider::externalCommand(transcriber);
-        }
+        transcribeWithStandIn(config, "Call");
         ConfigStore(path).save(config);
     }
 
@@ -115,6 +104,11 @@ protected:
 
     // How many times the log holds the text.
     int times(const std::string& text) const { return static_cast<int>(loggedTimes(text)); }
+
+    // The program saw the meeting app leave the call and stops recording it.
+    bool callEnded() const {
+        return waitUntil([&] { return logged("call ended \u2192 stopping recording"); }, std::chrono::seconds(60));
+    }
 
     // The program is recording the call: its microphone and the speakers' monitor, beside the
     // meeting app's own stream (three record streams).

@@ -127,7 +127,7 @@ TEST_P(QuitDuringARecording, RecordsNothingMoreAndKeepsTheMeetingOne) {
         ASSERT_TRUE(recordingBothSides(2)) << log();
         iSpeak();
         zoom->terminate();
-        ASSERT_TRUE(waitUntil([&] { return logged("call ended \u2192 stopping recording"); }, seconds(60))) << log();
+        ASSERT_TRUE(callEnded()) << log();
         ASSERT_TRUE(filed(1)) << log();
         EXPECT_TRUE(logged("recovery: stitching 2 fragments")) << log();
         EXPECT_FALSE(logged("recovery: filing")) << log();

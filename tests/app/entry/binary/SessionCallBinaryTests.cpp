@@ -13,28 +13,9 @@ class SessionCall : public Calls {
 protected:
     SessionCall() {
         AppConfig config = ConfigStore(support() / "config.json").load();
-        for (auto& stage : config.pipeline.stages) {
-            if (stage.id != StageID::transcribe) continue;
-            ExternalCommand transcriber;
-            transcriber.executable = "/bin/sh";
-            transcriber.arguments = {"-c",
-                                     "printf -- '---\\ntitle: \"Weekly call\"\\n---\\n\\nHello.\\n' > "
-                                     "\"$MIRELO_SCRATCHDIR/transcript.md\" && "
-                                     "printf '{\"transcriptURL\":\"file://%s/transcript.md\"}' \"$MIRELO_SCRATCHDIR\""};
-            transcriber.timeoutSeconds = 30;
-            stage.provider = StageProvider::externalCommand(transcriber);
-        }
+        transcribeWithStandIn(config, "Weekly call");
         ConfigStore(support() / "config.json").save(config);
-        RoutingConfig routing;
-        for (auto [id, name, folder] : {std::tuple{"weekly", "Weekly review", "Weekly/"},
-                                        std::tuple{"retro", "Retro", "Retros/"}}) {
-            SessionProfile profile;
-            profile.id = id;
-            profile.name = name;
-            profile.destination = folder;
-            routing.sessions.push_back(profile);
-        }
-        RoutingStore(root()).save(routing);
+        saveSessionKinds({{"weekly", "Weekly review", "Weekly/"}, {"retro", "Retro", "Retros/"}});
     }
 };
 
@@ -59,7 +40,7 @@ TEST_F(SessionCall, ASessionStartedAndEndedDuringACallFilesItsPartAndTheCallGoes
     ASSERT_TRUE(recordingBothSides(2)) << log();
     otherSideSpeaks();
     zoom->terminate();
-    ASSERT_TRUE(waitUntil([&] { return logged("call ended \u2192 stopping recording"); }, seconds(60))) << log();
+    ASSERT_TRUE(callEnded()) << log();
     ASSERT_TRUE(filed(2)) << log();
 
     const auto all = rows();

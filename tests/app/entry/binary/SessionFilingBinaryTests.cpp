@@ -1,7 +1,5 @@
 #include "BinaryFixture.h"
 
-#include <tuple>
-
 #include "app/controller/KeptCopies.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
@@ -20,37 +18,11 @@ protected:
     SessionFiling() {
         usePulse();
         AppConfig config = testConfig(root(), dir.path() / "context.json");
-        for (auto& stage : config.pipeline.stages) {
+        for (auto& stage : config.pipeline.stages)
             if (stage.id == StageID::classify || stage.id == StageID::persist) stage.provider = StageProvider::native();
-            if (stage.id != StageID::transcribe) continue;
-            ExternalCommand transcriber;
-            transcriber.executable = "/bin/sh";
-            transcriber.arguments = {"-c",
-                                     "printf -- '---\\ntitle: \"Standup\"\\n---\\n\\nHello.\\n' > "
-                                     "\"$MIRELO_SCRATCHDIR/transcript.md\" && "
-                                     "printf '{\"transcriptURL\":\"file://%s/transcript.md\"}' \"$MIRELO_SCRATCHDIR\""};
-            transcriber.timeoutSeconds = 30;
-            stage.provider = StageProvider::externalCommand(transcriber);
-        }
+        transcribeWithStandIn(config, "Standup");
         ConfigStore(support() / "config.json").save(config);
-        RoutingConfig routing;
-        for (auto [id, name, folder] : {std::tuple{"standup", "Daily standup", "Standups/"},
-                                        std::tuple{"retro", "Retro", "Retros/"}}) {
-            SessionProfile profile;
-            profile.id = id;
-            profile.name = name;
-            profile.destination = folder;
-            routing.sessions.push_back(profile);
-        }
-        RoutingStore(root()).save(routing);
-    }
-
-    // How often the log holds `piece`.
-    int logCount(const std::string& piece) const {
-        const std::string text = log();
-        int n = 0;
-        for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
-        return n;
+        saveSessionKinds({{"standup", "Daily standup", "Standups/"}, {"retro", "Retro", "Retros/"}});
     }
 
     // The notes filed in a folder of the knowledge root.
@@ -124,20 +96,20 @@ TEST_F(SessionFiling, AHeldPieceWhoseListIsDamagedIsFoundAgainAndFiledWithTheMee
         SCOPED_TRACE(form.describe());
         platform::foundation::FileIO::write(list, form.bytes);
         const auto copiesBefore = copiesOf(list);
-        const int resumed = logCount("' with 1 fragment carried");
+        const std::size_t resumed = loggedTimes("' with 1 fragment carried");
 
         auto next = start();
         ASSERT_TRUE(waitUntilOffered());
-        ASSERT_TRUE(waitUntil([&] { return logCount("relaunch: resuming") > static_cast<int>(filed); })) << log();
-        EXPECT_EQ(logCount("' with 1 fragment carried"), resumed + 1) << log();
-        EXPECT_EQ(logCount("relaunch: fragments.json could not be read ("), static_cast<int>(filed) + 1);
+        ASSERT_TRUE(waitUntil([&] { return loggedTimes("relaunch: resuming") > filed; })) << log();
+        EXPECT_EQ(loggedTimes("' with 1 fragment carried"), resumed + 1) << log();
+        EXPECT_EQ(loggedTimes("relaunch: fragments.json could not be read ("), filed + 1);
         expectOneNewCopy(list, copiesBefore, form.bytes);
         ASSERT_TRUE(waitUntil([&] { return pulse->sourceOutputCount() > 0; })) << log();
         pulse->play(AudioTools::speech());
         ASSERT_EQ(run({"end-session"}).terminationStatus, 0);
         ++filed;
         ASSERT_TRUE(waitUntil([&] { return notesIn("Standups").size() == filed; }, std::chrono::seconds(90))) << log();
-        EXPECT_EQ(logCount("recovery: stitching 2 fragments"), static_cast<int>(filed)) << log();
+        EXPECT_EQ(loggedTimes("recovery: stitching 2 fragments"), filed) << log();
 
         // The filed audio spans both pieces, not only the one recorded after the start: the first
         // piece as its capture held it, and at least the speech played into the second.

@@ -260,7 +260,12 @@ std::string with_stretches_said(std::string_view text, const std::vector<tn::Str
 
 std::string normalize(const Grammar& classify, const Grammar& verbalize, const Grammar* post, std::string_view text,
                       std::string_view joiner, const LanguageReaders& readers) {
-    const std::vector<tn::Stretch> stretches = readers.first ? readers.first(text) : std::vector<tn::Stretch>();
+    return normalize(classify, verbalize, post, text, joiner, readers,
+                     readers.first ? readers.first(text) : std::vector<tn::Stretch>());
+}
+
+std::string normalize(const Grammar& classify, const Grammar& verbalize, const Grammar* post, std::string_view text,
+                      std::string_view joiner, const LanguageReaders& readers, const std::vector<tn::Stretch>& stretches) {
     const tn::ContextRules context = readers.context;
     std::string joined;
     joined.reserve(2 * text.size() + 16);

@@ -33,11 +33,17 @@ struct LanguageReaders {
     // The reading of a name token the grammars leave as written, with its full stop when one
     // follows it ("Dr.", "D9"), or nothing: the sentence search's own reading of such a word.
     std::optional<std::string> (*name)(std::string_view word) = nullptr;
+    // The first readings of many sentences at once, the same as `first` gives each.
+    tn::FirstReadingsOfEach first_of_each = nullptr;
 };
 
 // The same, with the language's readers (the context rules are asked last).
 std::string normalize(const Grammar& classify, const Grammar& verbalize, const Grammar* post, std::string_view text,
                       std::string_view joiner, const LanguageReaders& readers);
+
+// The same, with the first readings' stretches of the text already read.
+std::string normalize(const Grammar& classify, const Grammar& verbalize, const Grammar* post, std::string_view text,
+                      std::string_view joiner, const LanguageReaders& readers, const std::vector<tn::Stretch>& stretches);
 
 // Puts back, or takes away, the spaces around each ASCII punctuation mark of text so that they
 // are as around the same mark in input (where ASCII white space of any kind counts as a space),

@@ -1,6 +1,7 @@
 #include "fst/driver/permute.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace veve::fst::driver {
@@ -100,33 +101,52 @@ size_t rendering_size(const Field& field) {
     return group_size(field.name, rendering_size(std::get<std::vector<Field>>(field.value.value)));
 }
 
-void append_rendering(std::string& to, const std::vector<Field>& fields);
-
-void append_rendering(std::string& to, const Field& field) {
-    if (const auto* text = std::get_if<std::string>(&field.value.value)) {
-        append_text(to, field.name, *text);
-    } else if (std::holds_alternative<Val::Flag>(field.value.value)) {
-        append_flag(to, field.name);
-    } else {
-        open_group(to, field.name);
-        append_rendering(to, std::get<std::vector<Field>>(field.value.value));
-        close_group(to);
-    }
+// The rendering in the given order written at `out`, which has room for its rendering_size
+// bytes; the end of what was written. Its size is known beforehand, so each piece is copied in
+// place with no check of the room left.
+char* put_rendering_piece(char* out, std::string_view piece) {
+    std::memcpy(out, piece.data(), piece.size());
+    return out + piece.size();
 }
 
-void append_rendering(std::string& to, const std::vector<Field>& fields) {
-    for (const Field& field : fields) append_rendering(to, field);
+char* write_rendering(char* out, const std::vector<Field>& fields);
+
+char* write_rendering(char* out, const Field& field) {
+    if (const auto* text = std::get_if<std::string>(&field.value.value)) {
+        out = put_rendering_piece(out, field.name);
+        out = put_rendering_piece(out, ": \"");
+        out = put_rendering_piece(out, *text);
+        return put_rendering_piece(out, "\" ");
+    }
+    if (std::holds_alternative<Val::Flag>(field.value.value)) {
+        out = put_rendering_piece(out, field.name);
+        return put_rendering_piece(out, ": true ");
+    }
+    out = put_rendering_piece(out, " ");
+    out = put_rendering_piece(out, field.name);
+    out = put_rendering_piece(out, " { ");
+    out = write_rendering(out, std::get<std::vector<Field>>(field.value.value));
+    return put_rendering_piece(out, " } ");
+}
+
+char* write_rendering(char* out, const std::vector<Field>& fields) {
+    for (const Field& field : fields) out = write_rendering(out, field);
+    return out;
+}
+
+template <class Fields>
+std::string rendering_of(const Fields& fields) {
+    std::string rendering(rendering_size(fields), '\0');
+    write_rendering(rendering.data(), fields);
+    return rendering;
 }
 
 }  // namespace
 
 std::vector<std::string> permute(const std::vector<Field>& fields) {
     if (renders_once(fields)) {
-        std::string rendering;
-        rendering.reserve(rendering_size(fields));
-        append_rendering(rendering, fields);
         std::vector<std::string> one;
-        one.push_back(std::move(rendering));
+        one.push_back(rendering_of(fields));
         return one;
     }
     const bool preserve = preserves_order(fields);
@@ -144,10 +164,7 @@ std::vector<std::string> permute(const std::vector<Field>& fields) {
 
 std::optional<std::string> only_rendering(const Field& field) {
     if (!renders_once(field)) return std::nullopt;
-    std::string rendering;
-    rendering.reserve(rendering_size(field));
-    append_rendering(rendering, field);
-    return rendering;
+    return rendering_of(field);
 }
 
 }  // namespace veve::fst::driver

@@ -72,7 +72,11 @@ constexpr std::string_view REFERENCE_WORDS[] = {"gesetz", "rechnung", "aktenzeic
                                                 "beschluss", "urteil", "bestellung", "vorgang", "antrag", "ref", "nummer"};
 constexpr SlashWords SLASHES{.month_and_year = date::parse_month_and_year, .slash = "schraegstrich", .cardinal = cardinal::parse, .reference_words = REFERENCE_WORDS};
 
-constexpr rate_reading::Language RATES{"pro", measure::parse, money::parse, measure::unit_name};
+// The words of money a rate may be per any unit after ("3 euros/kg"), and the words of time any
+// counted word may be per ("2 tablets/day").
+constexpr std::string_view RATE_CURRENCIES[] = {"euro", "euros", "cent", "dollar", "pfund", "franken", "rappen", "yen", "yuan", "rubel", "krone", "kronen", "rupie", "rupien", "zloty"};
+constexpr std::string_view RATE_TIMES[] = {"sekunde", "minute", "min", "stunde", "std", "h", "tag", "nacht", "woche", "wochenende", "monat", "quartal", "semester", "jahr"};
+constexpr rate_reading::Language RATES{.per = "pro", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
 }  // namespace
 
@@ -94,9 +98,13 @@ const Language GERMAN{.signs = &SIGNS,
                       .code_cardinal = cardinal::parse,
                       .code_digits = spell_digits,
                       .code_classes = CODE_CLASSES,
+                      .round_the_clock = cardinal::parse,
                       .abbreviations = &abbreviations::GERMAN,
                       .numerals = &roman_numerals::NUMERALS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, GERMAN); }
+void read_each(std::span<const std::string_view> sentences, std::vector<std::vector<Stretch>>& out) {
+    tn::first_readings::read_each(sentences, GERMAN, out);
+}
 
 }  // namespace veve::tn::de::first_readings

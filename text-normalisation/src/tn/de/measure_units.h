@@ -14,13 +14,25 @@ using unit_table::UnitInfo;
 using unit_table::UnitRow;
 using unit_table::UnitTable;
 
-// The 38 written unit symbols, compared byte for byte (case-sensitive), with their names and
+// The 50 written unit symbols, compared byte for byte (case-sensitive), with their names and
 // their gender. "in" is none of them: after a number it is the preposition in this language.
-inline constexpr std::array<UnitRow, 41> UNIT_ROWS{{
+inline constexpr std::array<UnitRow, 53> UNIT_ROWS{{
     {"mm", {"millimeter", "millimeter", Gender::masculine}},
     {"cm", {"zentimeter", "zentimeter", Gender::masculine}},
     {"m", {"meter", "meter", Gender::masculine}},
     {"km", {"kilometer", "kilometer", Gender::masculine}},
+    {"mm\u00B2", {"quadratmillimeter", "quadratmillimeter", Gender::masculine}},
+    {"mm2", {"quadratmillimeter", "quadratmillimeter", Gender::masculine}},
+    {"cm\u00B2", {"quadratzentimeter", "quadratzentimeter", Gender::masculine}},
+    {"cm2", {"quadratzentimeter", "quadratzentimeter", Gender::masculine}},
+    {"m\u00B2", {"quadratmeter", "quadratmeter", Gender::masculine}},
+    {"m2", {"quadratmeter", "quadratmeter", Gender::masculine}},
+    {"km\u00B2", {"quadratkilometer", "quadratkilometer", Gender::masculine}},
+    {"km2", {"quadratkilometer", "quadratkilometer", Gender::masculine}},
+    {"cm\u00B3", {"kubikzentimeter", "kubikzentimeter", Gender::masculine}},
+    {"cm3", {"kubikzentimeter", "kubikzentimeter", Gender::masculine}},
+    {"m\u00B3", {"kubikmeter", "kubikmeter", Gender::masculine}},
+    {"m3", {"kubikmeter", "kubikmeter", Gender::masculine}},
     {"ft", {"fuss", "fuss", Gender::masculine}},
     {"mi", {"meile", "meilen", Gender::feminine}},
     {"mg", {"milligramm", "milligramm", Gender::neuter}},

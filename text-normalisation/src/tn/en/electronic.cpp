@@ -176,7 +176,9 @@ std::optional<std::string> parse_slash_words(std::string_view text) {
     for (const std::string_view piece : pieces) {
         const std::string_view trimmed = text::trim_view(piece);
         if (!ascii::is_letters(trimmed)) return std::nullopt;
-        words.push_back(ascii::lower(trimmed));
+        // Capitals alone are letters a voice spells ("TCP/IP", "N/A"); any other word is said.
+        const bool capitals = std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return ascii::is_upper(c); });
+        words.push_back(capitals ? std::string(trimmed) : ascii::lower(trimmed));
     }
     if (words.size() < 2) return std::nullopt;
     return join(words, " slash ");

@@ -75,7 +75,11 @@ constexpr SlashWords SLASHES{.date = date::parse_month_and_day, .before = DATE_B
                              .before_unless_fraction = DATE_BEFORE_UNLESS_FRACTION, .joining = DATE_JOINING,
                              .month_and_year = date::parse_month_and_year, .slash = "slash", .cardinal = cardinal::parse, .reference_words = REFERENCE_WORDS};
 
-constexpr rate_reading::Language RATES{"per", measure::parse, money::parse, measure::unit_name};
+// The words of money a rate may be per any unit after ("3 euros/kg"), and the words of time any
+// counted word may be per ("2 tablets/day").
+constexpr std::string_view RATE_CURRENCIES[] = {"dollar", "dollars", "euro", "euros", "pound", "pounds", "yen", "yuan", "rupee", "rupees", "franc", "francs", "peso", "pesos", "cent", "cents", "pence", "penny", "won", "ruble", "rubles", "rouble", "roubles", "krona", "kronor", "krone", "kroner", "real", "reais", "rand", "lira", "dinar", "dinars", "dirham", "dirhams", "baht", "ringgit", "zloty", "shekel", "shekels"};
+constexpr std::string_view RATE_TIMES[] = {"second", "minute", "min", "hour", "hr", "h", "day", "night", "week", "weekend", "fortnight", "month", "quarter", "year", "decade"};
+constexpr rate_reading::Language RATES{.per = "per", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
 }  // namespace
 
@@ -93,9 +97,14 @@ const Language ENGLISH{.signs = &SIGNS,
                        .spaced_measure = measure::parse,
                        .spaced_cardinal = cardinal::parse,
                        .number_word = "number",
+                       .round_the_clock = cardinal::parse,
+                       .slashed_words = electronic::parse,
                        .abbreviations = &abbreviations::ENGLISH,
                        .numerals = &roman_numerals::ENGLISH};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, ENGLISH); }
+void read_each(std::span<const std::string_view> sentences, std::vector<std::vector<Stretch>>& out) {
+    tn::first_readings::read_each(sentences, ENGLISH, out);
+}
 
 }  // namespace veve::tn::en::first_readings

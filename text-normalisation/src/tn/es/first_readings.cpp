@@ -81,7 +81,11 @@ constexpr std::string_view REFERENCE_WORDS[] = {
 constexpr SlashWords SLASHES{.date = date::parse_day_and_month, .before = DATE_BEFORE,
                              .before_unless_fraction = DATE_BEFORE_UNLESS_FRACTION, .joining = DATE_JOINING,
                              .month_and_year = date::parse_month_and_year, .slash = "barra", .cardinal = cardinal::parse, .reference_words = REFERENCE_WORDS};
-constexpr rate_reading::Language RATES{"por", measure::parse, money::parse, measure::unit_name};
+// The words of money a rate may be per any unit after ("3 euros/kg"), and the words of time any
+// counted word may be per ("2 tablets/day").
+constexpr std::string_view RATE_CURRENCIES[] = {"euro", "euros", "dólar", "dólares", "dolar", "dolares", "peso", "pesos", "libra", "libras", "yen", "yenes", "yuan", "yuanes", "céntimo", "céntimos", "centavo", "centavos", "franco", "francos", "real", "reales", "sol", "soles", "bolívar", "bolívares", "quetzal", "quetzales", "rupia", "rupias"};
+constexpr std::string_view RATE_TIMES[] = {"segundo", "minuto", "min", "hora", "h", "día", "dia", "noche", "semana", "quincena", "mes", "trimestre", "semestre", "año"};
+constexpr rate_reading::Language RATES{.per = "por", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
 }  // namespace
 
@@ -106,9 +110,13 @@ const Language SPANISH{.signs = &SIGNS,
                        .code_cardinal = cardinal::parse,
                        .code_digits = spell_digits,
                        .code_classes = CODE_CLASSES,
+                      .round_the_clock = cardinal::parse,
                       .abbreviations = &abbreviations::SPANISH,
                       .numerals = &roman_numerals::NUMERALS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, SPANISH); }
+void read_each(std::span<const std::string_view> sentences, std::vector<std::vector<Stretch>>& out) {
+    tn::first_readings::read_each(sentences, SPANISH, out);
+}
 
 }  // namespace veve::tn::es::first_readings

@@ -14,14 +14,26 @@ using unit_table::UnitInfo;
 using unit_table::UnitRow;
 using unit_table::UnitTable;
 
-// The 34 written unit symbols, compared byte for byte (case-sensitive), with their names and
+// The 46 written unit symbols, compared byte for byte (case-sensitive), with their names and
 // their gender. "in" is none of them: text in this language writes the inch out, and an "in"
 // after a number is a word of the text ("in situ", a German or English phrase).
-inline constexpr std::array<UnitRow, 37> UNIT_ROWS{{
+inline constexpr std::array<UnitRow, 49> UNIT_ROWS{{
     {"mm", {"milimetro", "milimetros", Gender::masculine}},
     {"cm", {"centimetro", "centimetros", Gender::masculine}},
     {"m", {"metro", "metros", Gender::masculine}},
     {"km", {"kilometro", "kilometros", Gender::masculine}},
+    {"mm\u00B2", {"milimetro cuadrado", "milimetros cuadrados", Gender::masculine}},
+    {"mm2", {"milimetro cuadrado", "milimetros cuadrados", Gender::masculine}},
+    {"cm\u00B2", {"centimetro cuadrado", "centimetros cuadrados", Gender::masculine}},
+    {"cm2", {"centimetro cuadrado", "centimetros cuadrados", Gender::masculine}},
+    {"m\u00B2", {"metro cuadrado", "metros cuadrados", Gender::masculine}},
+    {"m2", {"metro cuadrado", "metros cuadrados", Gender::masculine}},
+    {"km\u00B2", {"kilometro cuadrado", "kilometros cuadrados", Gender::masculine}},
+    {"km2", {"kilometro cuadrado", "kilometros cuadrados", Gender::masculine}},
+    {"cm\u00B3", {"centimetro cubico", "centimetros cubicos", Gender::masculine}},
+    {"cm3", {"centimetro cubico", "centimetros cubicos", Gender::masculine}},
+    {"m\u00B3", {"metro cubico", "metros cubicos", Gender::masculine}},
+    {"m3", {"metro cubico", "metros cubicos", Gender::masculine}},
     {"ft", {"pie", "pies", Gender::masculine}},
     {"mi", {"milla", "millas", Gender::feminine}},
     {"mg", {"miligramo", "miligramos", Gender::masculine}},

@@ -72,7 +72,11 @@ constexpr SlashWords SLASHES{.date = date::parse_day_and_month, .before = DATE_B
                              .before_unless_fraction = DATE_BEFORE_UNLESS_FRACTION, .joining = DATE_JOINING,
                              .month_and_year = date::parse_month_and_year, .slash = "barre", .cardinal = cardinal::parse, .reference_words = REFERENCE_WORDS};
 
-constexpr rate_reading::Language RATES{"par", measure::parse, money::parse, measure::unit_name};
+// The words of money a rate may be per any unit after ("3 euros/kg"), and the words of time any
+// counted word may be per ("2 tablets/day").
+constexpr std::string_view RATE_CURRENCIES[] = {"euro", "euros", "dollar", "dollars", "franc", "francs", "livre", "livres", "yen", "yens", "yuan", "yuans", "centime", "centimes", "cent", "cents", "roupie", "roupies", "peso", "pesos"};
+constexpr std::string_view RATE_TIMES[] = {"seconde", "minute", "min", "heure", "h", "jour", "nuit", "semaine", "week-end", "mois", "trimestre", "semestre", "an", "année"};
+constexpr rate_reading::Language RATES{.per = "par", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
 }  // namespace
 
@@ -94,9 +98,13 @@ const Language FRENCH{.signs = &SIGNS,
                       .code_cardinal = cardinal::parse,
                       .code_digits = spell_digits,
                       .code_classes = CODE_CLASSES,
+                      .round_the_clock = cardinal::parse,
                       .abbreviations = &abbreviations::FRENCH,
                       .numerals = &roman_numerals::NUMERALS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, FRENCH); }
+void read_each(std::span<const std::string_view> sentences, std::vector<std::vector<Stretch>>& out) {
+    tn::first_readings::read_each(sentences, FRENCH, out);
+}
 
 }  // namespace veve::tn::fr::first_readings

@@ -14,14 +14,26 @@ using unit_table::UnitInfo;
 using unit_table::UnitRow;
 using unit_table::UnitTable;
 
-// The 34 written unit symbols, compared byte for byte (case-sensitive), with their names and
+// The 46 written unit symbols, compared byte for byte (case-sensitive), with their names and
 // their gender. "in" is none of them: text in this language writes the inch out, and an "in"
 // after a number is a word of the text ("in situ", a German or English phrase).
-inline constexpr std::array<UnitRow, 37> UNIT_ROWS{{
+inline constexpr std::array<UnitRow, 49> UNIT_ROWS{{
     {"mm", {"millimetre", "millimetres", Gender::masculine}},
     {"cm", {"centimetre", "centimetres", Gender::masculine}},
     {"m", {"metre", "metres", Gender::masculine}},
     {"km", {"kilometre", "kilometres", Gender::masculine}},
+    {"mm\u00B2", {"millimetre carre", "millimetres carres", Gender::masculine}},
+    {"mm2", {"millimetre carre", "millimetres carres", Gender::masculine}},
+    {"cm\u00B2", {"centimetre carre", "centimetres carres", Gender::masculine}},
+    {"cm2", {"centimetre carre", "centimetres carres", Gender::masculine}},
+    {"m\u00B2", {"metre carre", "metres carres", Gender::masculine}},
+    {"m2", {"metre carre", "metres carres", Gender::masculine}},
+    {"km\u00B2", {"kilometre carre", "kilometres carres", Gender::masculine}},
+    {"km2", {"kilometre carre", "kilometres carres", Gender::masculine}},
+    {"cm\u00B3", {"centimetre cube", "centimetres cubes", Gender::masculine}},
+    {"cm3", {"centimetre cube", "centimetres cubes", Gender::masculine}},
+    {"m\u00B3", {"metre cube", "metres cubes", Gender::masculine}},
+    {"m3", {"metre cube", "metres cubes", Gender::masculine}},
     {"ft", {"pied", "pieds", Gender::masculine}},
     {"mi", {"mile", "miles", Gender::masculine}},
     {"mg", {"milligramme", "milligrammes", Gender::masculine}},

@@ -40,7 +40,11 @@ constexpr std::string_view DATE_AFTER[] = {"\u0915\u094B", "\u0938\u0947", "\u09
 constexpr SlashWords SLASHES{.date = date::parse_day_and_month, .before = DATE_BEFORE, .after = DATE_AFTER,
                              .slash = "slash", .cardinal = cardinal::parse};
 
-constexpr rate_reading::Language RATES{"prati", measure::parse, money::parse, measure::unit_name};
+// The words of money a rate may be per any unit after ("3 euros/kg"), and the words of time any
+// counted word may be per ("2 tablets/day").
+constexpr std::string_view RATE_CURRENCIES[] = {"रुपये", "रुपया", "रुपए", "डॉलर", "यूरो", "पाउंड", "पैसे", "euro", "euros", "dollar", "dollars"};
+constexpr std::string_view RATE_TIMES[] = {"सेकंड", "मिनट", "घंटा", "घंटे", "दिन", "रात", "सप्ताह", "हफ्ता", "हफ़्ता", "महीना", "माह", "साल", "वर्ष", "min", "h"};
+constexpr rate_reading::Language RATES{.per = "prati", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
 }  // namespace
 
@@ -57,7 +61,8 @@ const Language HINDI{.signs = &SIGNS,
                      .code_cardinal = cardinal::parse,
                      .code_digits = spell_digits,
                      .code_classes = CODE_CLASSES,
-                     .marks_after_words = MARKS};
+                     .marks_after_words = MARKS,
+                     .round_the_clock = cardinal::parse};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, HINDI); }
 

@@ -13,13 +13,25 @@ using unit_table::UnitInfo;
 using unit_table::UnitRow;
 using unit_table::UnitTable;
 
-// The 35 written unit symbols, compared byte for byte (case-sensitive), with their names; only
+// The 47 written unit symbols, compared byte for byte (case-sensitive), with their names; only
 // the hour has a plural of its own.
-inline constexpr std::array<UnitRow, 38> UNIT_ROWS{{
+inline constexpr std::array<UnitRow, 50> UNIT_ROWS{{
     {"mm", {"millimetre", "millimetre"}},
     {"cm", {"centimetre", "centimetre"}},
     {"m", {"metre", "metre"}},
     {"km", {"kilometre", "kilometre"}},
+    {"mm\u00B2", {"varg millimetre", "varg millimetre"}},
+    {"mm2", {"varg millimetre", "varg millimetre"}},
+    {"cm\u00B2", {"varg centimetre", "varg centimetre"}},
+    {"cm2", {"varg centimetre", "varg centimetre"}},
+    {"m\u00B2", {"varg metre", "varg metre"}},
+    {"m2", {"varg metre", "varg metre"}},
+    {"km\u00B2", {"varg kilometre", "varg kilometre"}},
+    {"km2", {"varg kilometre", "varg kilometre"}},
+    {"cm\u00B3", {"ghan centimetre", "ghan centimetre"}},
+    {"cm3", {"ghan centimetre", "ghan centimetre"}},
+    {"m\u00B3", {"ghan metre", "ghan metre"}},
+    {"m3", {"ghan metre", "ghan metre"}},
     {"in", {"inch", "inch"}},
     {"ft", {"feet", "feet"}},
     {"mi", {"mile", "mile"}},

@@ -53,7 +53,11 @@ constexpr SlashWords SLASHES{.date = slashed_month_and_day, .before = DATE_BEFOR
 
 // The words a rate may be per, after a slash ("300円/kg", "200mg/日").
 constexpr std::string_view RATE_WORDS[] = {"日", "月", "年", "週", "人", "回", "個", "本", "枚", "杯", "時間", "件", "台", "箱", "袋", "泊", "食", "名", "部屋"};
-constexpr rate_reading::Language RATES{"mai", measure::parse, money::parse, measure::unit_name, RATE_WORDS, true};
+// The words of money a rate may be per any unit after ("3 euros/kg"), and the words of time any
+// counted word may be per ("2 tablets/day").
+constexpr std::string_view RATE_CURRENCIES[] = {"ユーロ", "ドル", "ポンド", "ウォン", "元", "ルピー", "フラン", "セント"};
+constexpr std::string_view RATE_TIMES[] = {"日", "週", "週間", "月", "ヶ月", "か月", "カ月", "年", "時間", "分", "秒", "晩"};
+constexpr rate_reading::Language RATES{.per = "mai", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .counted = RATE_WORDS, .unspaced = true, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
 }  // namespace
 
@@ -68,6 +72,7 @@ const Language JAPANESE{.signs = &SIGNS,
                         .code_cardinal = cardinal::parse,
                         .code_digits = spell_digits,
                         .code_classes = CODE_CLASSES,
+                        .round_the_clock = cardinal::parse,
                         .unspaced = true};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, JAPANESE); }

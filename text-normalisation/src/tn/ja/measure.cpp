@@ -66,6 +66,10 @@ const std::map<std::string_view, UnitInfo>& UNITS() {
         {"\u00B0", {"do"}}, {"KB", {"kirobaito"}}, {"MB", {"megabaito"}},
         {"GB", {"gigabaito"}}, {"TB", {"terabaito"}}, {"%", {"paasento"}}, {"Hz", {"herutsu"}},
         {"kHz", {"kiroherutsu"}}, {"MHz", {"megaherutsu"}}, {"GHz", {"gigaherutsu"}},
+        {"mm\u00B2", {"heihou mirimeetoru"}}, {"mm2", {"heihou mirimeetoru"}}, {"cm\u00B2", {"heihou senchimeetoru"}},
+        {"cm2", {"heihou senchimeetoru"}}, {"m\u00B2", {"heihou meetoru"}}, {"m2", {"heihou meetoru"}},
+        {"km\u00B2", {"heihou kiromeetoru"}}, {"km2", {"heihou kiromeetoru"}}, {"cm\u00B3", {"rippou senchimeetoru"}},
+        {"cm3", {"rippou senchimeetoru"}}, {"m\u00B3", {"rippou meetoru"}}, {"m3", {"rippou meetoru"}},
     };
     return units;
 }

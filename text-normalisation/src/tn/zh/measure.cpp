@@ -26,6 +26,10 @@ UnitTable build_units() {
         {"MB", {"zhaozi jie"}},    {"GB", {"jizi jie"}},   {"TB", {"taizi jie"}},
         {"Hz", {"hezi"}},          {"kHz", {"qianhezi"}},  {"MHz", {"zhaohezi"}},
         {"GHz", {"jihezi"}},
+        {"mm\u00B2", {"pingfang haomi"}}, {"mm2", {"pingfang haomi"}}, {"cm\u00B2", {"pingfang limi"}},
+        {"cm2", {"pingfang limi"}}, {"m\u00B2", {"pingfang mi"}},   {"m2", {"pingfang mi"}},
+        {"km\u00B2", {"pingfang gongli"}}, {"km2", {"pingfang gongli"}}, {"cm\u00B3", {"lifang limi"}},
+        {"cm3", {"lifang limi"}}, {"m\u00B3", {"lifang mi"}},    {"m3", {"lifang mi"}},
     };
 }
 
