@@ -3,6 +3,7 @@
 #include "ascii.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace veve::tn::number_blanks {
@@ -41,6 +42,11 @@ bool blanks_group_thousands(std::string_view text, Blanks blanks) {
 }
 
 bool blanks_join_one_number(std::string_view text, Blanks blanks, bool indian, char decimal) {
+    // A text without a blank's first byte is one group (most numbers are written without one).
+    std::array<bool, 256> first{};
+    for (const std::string_view blank : blanks)
+        if (!blank.empty()) first[static_cast<unsigned char>(blank.front())] = true;
+    if (std::none_of(text.begin(), text.end(), [&](char c) { return first[static_cast<unsigned char>(c)]; })) return true;
     std::vector<std::string_view> groups;
     size_t begin = 0;
     for (size_t i = 0; i < text.size();) {

@@ -393,10 +393,23 @@ bool may_begin_sign(std::string_view s, size_t at, size_t end) {
     }
 }
 
+// Whether a sign signs_of reads may stand in [begin, end): a mark or sign that begins one other
+// than a digit, or digits with an "x", an "h" or a foot mark among them ("3x", "1920x1080",
+// "47h", "6'2\""). Digits with only letters and marks that begin no sign ("2024", "10:30",
+// "12,5", "5km"), the most of the words with digits, hold none.
 bool holds_sign_start(std::string_view s, size_t begin, size_t end) {
-    for (size_t at = begin; at < end; ++at)
+    bool digit = false, beside = false;
+    for (size_t at = begin; at < end; ++at) {
+        const char c = s[at];
+        if (ascii::is_digit(c)) {
+            digit = true;
+            continue;
+        }
         if (may_begin_sign(s, at, end)) return true;
-    return false;
+        // The foot marks U+2019 and U+2032 begin with 0xE2.
+        beside = beside || c == 'x' || c == 'h' || c == '\'' || c == '\xE2';
+    }
+    return digit && beside;
 }
 
 void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
@@ -454,8 +467,9 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
     for (size_t i = 0; i < all.size(); ++i) {
         const Word& word = all[i];
         const std::string_view core = readings.core(word);
-        // Every sign read here is a digit, a mark that joins numbers, "#", "@", "x" alone or one
-        // of §, −, × and ÷: a word without any (most words of a sentence) has none.
+        // Every sign read here is a number's with an operator, an "x", an "h" or a foot mark, a
+        // mark that joins numbers, "#", "@", "x" alone or one of §, −, × and ÷: a word without
+        // any (most words of a sentence, most numbers too) has none.
         if (core != "x" && core != "X" && !holds_sign_start(s, word.begin, word.end)) continue;
         // A zone's offset: "UTC-5" is the zone five hours behind, never a name and a number
         // ("COVID-19"); "GMT +1" with a blank; four digits signed after a clock time are hours

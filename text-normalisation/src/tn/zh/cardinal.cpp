@@ -13,8 +13,6 @@ std::optional<std::string> parse(std::string_view span) {
     const bool negative = rest.front() == '-';
     if (negative) rest.remove_prefix(1);
     constexpr std::string_view NO_BREAK_SPACE = "\u00A0";
-    // Blanks join digits into one number only as thousands' groups ("256 4,231" is two numbers).
-    if (!number_blanks::blanks_join_one_number(rest, number_blanks::SPACES)) return std::nullopt;
     std::string digits;
     for (size_t i = 0; i < rest.size(); ++i) {
         const char c = rest[i];
@@ -28,6 +26,10 @@ std::optional<std::string> parse(std::string_view span) {
             return std::nullopt;
         }
     }
+    // Blanks join digits into one number only as thousands' groups ("256 4,231" is two numbers);
+    // asked once the span is known to hold nothing but digits, blanks and marks (most spans the
+    // search tries hold words).
+    if (!number_blanks::blanks_join_one_number(rest, number_blanks::SPACES)) return std::nullopt;
     const std::optional<int64_t> value = ascii::parse_int64(digits);
     if (!value) return std::nullopt;
     const std::string words = number_to_words(*value);
