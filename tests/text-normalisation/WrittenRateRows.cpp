@@ -27,7 +27,10 @@ const std::vector<std::string> HYPHENED_NAMES{"COVID", "Covid", "covid", "SARS-C
 
 MatrixClass rate_row(RateSpeech speech) {
     return {"rate", [speech = std::move(speech)](std::mt19937_64& random, const MatrixFrame& frame) {
-                const int64_t value = between(random, 0, 3) == 0 ? between(random, 2, 20) : between(random, 2, 9999);
+                int64_t value = between(random, 0, 3) == 0 ? between(random, 2, 20) : between(random, 2, 9999);
+                const bool money_first = !speech.money.empty() && between(random, 0, 1) != 0;
+                const RateMoney* money = money_first ? &pick(random, speech.money) : nullptr;
+                if (money && money->word && value >= 1000 && value < 2100) value += 2100;
                 const std::string number = std::to_string(value);
                 std::string written;
                 std::vector<std::string> said, gone, unit_words;
@@ -43,17 +46,16 @@ MatrixClass rate_row(RateSpeech speech) {
                 };
                 // The quantity or the amount.
                 std::string before_slash;
-                if (speech.money.empty() || between(random, 0, 1) == 0) {
+                if (!money) {
                     const RateUnit& unit = pick(random, speech.quantities);
                     before_slash = unit.written;
                     written = number + blank(unit) + unit.written;
                     rate_row_say(said, speech.counting(value));
                     unit_said(unit, unit.many);
                 } else {
-                    const RateMoney& money = pick(random, speech.money);
-                    written = money.before + number + money.after;
-                    rate_row_say(said, (speech.money_counting ? speech.money_counting : speech.counting)(value));
-                    rate_row_say(said, money.many);
+                    written = money->before + number + money->after;
+                    rate_row_say(said, (speech.money_counting && !money->word ? speech.money_counting : speech.counting)(value));
+                    rate_row_say(said, money->many);
                 }
                 said.push_back(speech.per);
                 // What it is per.
@@ -93,6 +95,40 @@ MatrixClass rate_row(RateSpeech speech) {
                 // A noun after a rate is counted by nothing: none here.
                 MatrixFrame around = frame;
                 around.noun = nullptr;
+                return framed(around, {piece});
+            }};
+}
+
+MatrixClass counted_rate_row(CountedRateSpeech speech) {
+    return {"counted rate", [speech = std::move(speech)](std::mt19937_64& random, const MatrixFrame& frame) {
+                const int64_t value = between(random, 0, 2) == 0 ? between(random, 2, 12) : between(random, 2, 999);
+                const std::string& noun = pick(random, speech.nouns);
+                const std::string& time = pick(random, speech.times);
+                std::vector<std::string> said;
+                rate_row_say(said, speech.counting(value));
+                rate_row_say(said, noun);
+                said.push_back(speech.per);
+                rate_row_say(said, time);
+                WrittenPiece piece = number_piece(std::to_string(value) + " " + noun + "/" + time, std::move(said));
+                piece.back = "-";
+                MatrixFrame around = frame;
+                around.noun = nullptr;
+                return framed(around, {piece});
+            }};
+}
+
+MatrixClass round_the_clock_row(std::function<std::string(int64_t)> words) {
+    return {"round the clock", [words = std::move(words)](std::mt19937_64& random, const MatrixFrame& frame) {
+                const std::string written = pick(random, std::vector<std::string>{"24/7", "24x7", "24\u00D77"});
+                std::vector<std::string> said;
+                rate_row_say(said, words(24));
+                rate_row_say(said, words(7));
+                WrittenPiece piece = number_piece(written, std::move(said));
+                piece.back = "-";
+                // After a preposition a date may stand after ("desde 24/7") it is the date.
+                MatrixFrame around = frame;
+                around.noun = nullptr;
+                around.before.clear();
                 return framed(around, {piece});
             }};
 }

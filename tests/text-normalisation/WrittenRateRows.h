@@ -30,9 +30,12 @@ struct RateUnit {
 };
 
 // A money sign before or after the amount ("$" before, " €" after), and what more than one of
-// it is said as.
+// it is said as. A word of money after the amount (" euros") leaves the amount a plain number,
+// said as one is before any noun; a number of a year's shape is none drawn there (it may be read
+// as a year before a noun).
 struct RateMoney {
     std::string before, after, many;
+    bool word = false;
 };
 
 struct RateSpeech {
@@ -52,6 +55,20 @@ struct RateSpeech {
 
 // The row "rate".
 MatrixClass rate_row(RateSpeech speech);
+
+// The row "counted rate": a number, a counted noun in the plural and a word of time after a slash
+// ("2 tablets/day", "3 Mal/Woche"), said as the number, the noun, the word for "per" and the
+// word of time as written.
+struct CountedRateSpeech {
+    std::function<std::string(int64_t)> counting;  // before the nouns (2 to 999)
+    std::string per;
+    std::vector<std::string> nouns;  // counted nouns, in the plural, of one gender
+    std::vector<std::string> times;  // words of time
+};
+MatrixClass counted_rate_row(CountedRateSpeech speech);
+
+// The row "round the clock": "24/7" or "24x7", said as its two numbers by `words`.
+MatrixClass round_the_clock_row(std::function<std::string(int64_t)> words);
 
 // The row "hyphened name", its numbers said by `words` (1 to 999).
 MatrixClass hyphened_name_row(std::function<std::string(int64_t)> words);

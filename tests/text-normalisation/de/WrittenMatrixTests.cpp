@@ -121,7 +121,11 @@ const std::vector<MatrixNoun> NOUNS{
     {"Runde", NounGender::feminine},  {"Platz", NounGender::masculine},  {"Spiel", NounGender::neuter},
     {"Stunde", NounGender::feminine}, {"Versuch", NounGender::masculine}, {"Haus", NounGender::neuter},
     {"Kinder", NounGender::neuter, true}, {"Frauen", NounGender::feminine, true}, {"Tage", NounGender::masculine, true},
-    {"Plätze", NounGender::masculine, true}, {"Wochen", NounGender::feminine, true}, {"Jahre", NounGender::neuter, true}};
+    {"Plätze", NounGender::masculine, true}, {"Wochen", NounGender::feminine, true}, {"Jahre", NounGender::neuter, true},
+    // Nouns whose gender a table, an ending or a compound's last part tells.
+    {"Tafel", NounGender::feminine},  {"Truthahnbrust", NounGender::feminine}, {"Haust\u00FCr", NounGender::feminine},
+    {"Zeitung", NounGender::feminine}, {"Kinderbuch", NounGender::neuter},     {"Museum", NounGender::neuter},
+    {"Ergebnis", NounGender::neuter}, {"Pfannkuchen", NounGender::masculine},  {"Wein", NounGender::masculine}};
 
 const MatrixNoun& noun_of(std::mt19937_64& random, bool plural) {
     std::vector<const MatrixNoun*> fitting;
@@ -434,7 +438,7 @@ std::vector<WrittenPiece> score(std::mt19937_64& random, const MatrixFrame&) {
     const int a = between(random, 0, 9), b = between(random, 0, 9);
     const std::string said = words(a) + " zu " + words(b);
     const WrittenPiece token = number_piece(std::to_string(a) + pick(random, std::vector<std::string>{":", "-", "\u2013"}) + std::to_string(b), {said});
-    switch (between(random, 0, 4)) {
+    switch (between(random, 0, 5)) {
     case 0: return {plain_piece(pick(random, WORDS)), number_piece(std::to_string(a) + ":" + std::to_string(b), {said})};
     case 1: return {plain_piece("Bayern"), number_piece(std::to_string(a) + ":" + std::to_string(b), {said}), plain_piece("Dortmund")};
     // Two sides named before the score, with a word of a match or a dash between them.
@@ -448,15 +452,23 @@ std::vector<WrittenPiece> score(std::mt19937_64& random, const MatrixFrame&) {
         if (between(random, 0, 1)) return {plain_piece("Bayern"), result, plain_piece("Dortmund")};
         return {plain_piece("Bayern"), plain_piece("Dortmund"), result};
     }
-    default: return {plain_piece(pick(random, WORDS)), number_piece(std::to_string(a) + "-" + std::to_string(b), {said})};
+    case 4: return {plain_piece(pick(random, WORDS)), number_piece(std::to_string(a) + "-" + std::to_string(b), {said})};
+    // Two sides joined by an en dash before the score, said as a match's ("Bayern gegen Dortmund").
+    default: return {number_piece("Bayern\u2013Dortmund", {"bayern gegen dortmund"}), number_piece(std::to_string(a) + ":" + std::to_string(b), {said})};
     }
 }
 
 std::vector<WrittenPiece> version(std::mt19937_64& random, const MatrixFrame&) {
     const DrawnVersion v = draw_version(random, words, "punkt");
-    switch (between(random, 0, 2)) {
+    switch (between(random, 0, 3)) {
     case 0: return {plain_piece("Version"), number_piece(v.written, {v.said})};
     case 1: return {number_piece("v" + v.written, {"version " + v.said})};
+    case 2: {
+        // A section's number after its word, said as a version's ("Kapitel fünf Punkt eins").
+        static const std::vector<std::string> SECTIONS{"Kapitel", "Abschnitt", "Absatz", "Anhang", "Tabelle"};
+        const int a = between(random, 1, 30), b = between(random, 1, 19);
+        return {plain_piece(pick(random, SECTIONS)), number_piece(std::to_string(a) + "." + std::to_string(b), {words(a) + " punkt " + words(b)})};
+    }
     default: return {plain_piece("Version"), number_piece(v.written_two, {v.said_two})};
     }
 }
@@ -548,9 +560,10 @@ RateSpeech rate_speech() {
             .per = "pro",
             .quantities = {{"mg", "milligramm", "milligramm"}, {"kg", "kilogramm", "kilogramm"}, {"km", "kilometer", "kilometer"},
                            {"l", "liter", "liter"}, {"ml", "milliliter", "milliliter"}},
-            .money = {{"", " \u20AC", "euro"}, {"\u20AC", "", "euro"}, {"$", "", "dollar"}},
+            .money = {{"", " \u20AC", "euro"}, {"\u20AC", "", "euro"}, {"$", "", "dollar"}, {"", " Euro", "Euro", true}, {"", " Dollar", "Dollar", true}, {"", " Franken", "Franken", true}},
             .per_units = {{"kg", "kilogramm", "kilogramm"}, {"h", "stunde", "stunden"}, {"km", "kilometer", "kilometer"},
-                          {"l", "liter", "liter"}, {"ml", "milliliter", "milliliter"}},
+                          {"l", "liter", "liter"}, {"ml", "milliliter", "milliliter"}, {"m\u00B2", "quadratmeter", "quadratmeter"},
+                          {"m2", "quadratmeter", "quadratmeter"}, {"km\u00B2", "quadratkilometer", "quadratkilometer"}, {"m\u00B3", "kubikmeter", "kubikmeter"}},
             .per_words = {"Tag", "Woche", "Monat", "Nacht", "Person", "St\u00FCck", "Jahr"},
             .per_quantities = {{"km", "kilometer", "kilometer"}, {"g", "gramm", "gramm"}, {"ml", "milliliter", "milliliter"}}};
 }
@@ -593,7 +606,7 @@ const WrittenMatrix& german_matrix() {
                                         not_written_back("code", code),
                                         abbreviation_class(ABBREVIATIONS, AFTER),
                                         numeral_class(NUMERALS, AFTER),
-                                        {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), hyphened_name_row([](int64_t n) { return words(n); }), not_written_back("english date", english_date)})),
+                                        {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), counted_rate_row({[](int64_t n) { return words(n); }, "pro", {"Tabletten", "Mal", "Tassen", "Besuche"}, {"Tag", "Woche", "Monat", "Jahr", "Nacht"}}), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); }), not_written_back("english date", english_date)})),
                                        {{"uhr", "Uhr", "h"}},
                                        ".:/%-"});
     return matrix;

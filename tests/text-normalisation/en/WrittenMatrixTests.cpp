@@ -361,9 +361,11 @@ RateSpeech rate_speech() {
             .per = "per",
             .quantities = {{"mg", "milligram", "milligrams"}, {"kg", "kilogram", "kilograms"}, {"km", "kilometer", "kilometers"},
                            {"L", "liter", "liters"}, {"ml", "milliliter", "milliliters"}},
-            .money = {{"$", "", "dollars"}, {"\u20AC", "", "euros"}, {"\u00A3", "", "pounds"}, {"", " \u20AC", "euros"}},
+            .money = {{"$", "", "dollars"}, {"\u20AC", "", "euros"}, {"\u00A3", "", "pounds"}, {"", " \u20AC", "euros"},
+                      {"", " euros", "euros", true}, {"", " dollars", "dollars", true}, {"", " yuan", "yuan", true}, {"", " EUR", "EUR", true}},
             .per_units = {{"kg", "kilogram", "kilograms"}, {"h", "hour", "hours"}, {"km", "kilometer", "kilometers"},
-                          {"L", "liter", "liters"}, {"ml", "milliliter", "milliliters"}},
+                          {"L", "liter", "liters"}, {"ml", "milliliter", "milliliters"}, {"m\u00B2", "square meter", "square meters"},
+                          {"m2", "square meter", "square meters"}, {"km\u00B2", "square kilometer", "square kilometers"}, {"m\u00B3", "cubic meter", "cubic meters"}},
             .per_words = {"day", "week", "month", "night", "person", "year", "dose"},
             .per_quantities = {{"km", "kilometer", "kilometers"}, {"g", "gram", "grams"}, {"ml", "milliliter", "milliliters"}}};
 }
@@ -389,7 +391,7 @@ const WrittenMatrix& english_matrix() {
                                         not_written_back("code", code),
                                         not_written_back("year", year),
                                         abbreviation_class(ABBREVIATIONS, AFTER),
-                                        numeral_class(NUMERALS, AFTER)}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech())})),
+                                        numeral_class(NUMERALS, AFTER)}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), counted_rate_row({[](int64_t n) { return words(n); }, "per", {"tablets", "times", "doses", "cups", "visits"}, {"day", "week", "month", "year", "night"}}), round_the_clock_row([](int64_t n) { return words(n); })})),
                                        {},
                                        ".:/%-"});
     return matrix;

@@ -330,9 +330,10 @@ RateSpeech rate_speech() {
             .per = "por",
             .quantities = {{"mg", "miligramo", "miligramos"}, {"kg", "kilogramo", "kilogramos"}, {"km", "kilometro", "kilometros"},
                            {"L", "litro", "litros"}, {"ml", "mililitro", "mililitros"}},
-            .money = {{"", " \u20AC", "euros"}, {"$", "", "dolares"}},
+            .money = {{"", " \u20AC", "euros"}, {"$", "", "dolares"}, {"", " euros", "euros", true}, {"", " pesos", "pesos", true}},
             .per_units = {{"kg", "kilogramo", "kilogramos"}, {"h", "hora", "horas", "horas"}, {"km", "kilometro", "kilometros"},
-                          {"L", "litro", "litros"}, {"ml", "mililitro", "mililitros"}},
+                          {"L", "litro", "litros"}, {"ml", "mililitro", "mililitros"}, {"m\u00B2", "metro cuadrado", "metros cuadrados"},
+                          {"m2", "metro cuadrado", "metros cuadrados"}, {"km\u00B2", "kilometro cuadrado", "kilometros cuadrados"}, {"m\u00B3", "metro cubico", "metros cubicos"}},
             .per_words = {"d\u00EDa", "semana", "mes", "noche", "persona", "unidad", "a\u00F1o"},
             .per_quantities = {{"km", "kilometro", "kilometros"}, {"g", "gramo", "gramos"}, {"ml", "mililitro", "mililitros"}}};
 }
@@ -374,7 +375,7 @@ const WrittenMatrix& spanish_matrix() {
                                         not_written_back("code", code),
                                         abbreviation_class(ABBREVIATIONS, AFTER),
                                         numeral_class(NUMERALS, AFTER),
-                                        {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), hyphened_name_row([](int64_t n) { return words(n); }), not_written_back("english date", english_date)})),
+                                        {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), counted_rate_row({[](int64_t n) { return words(n, Counting::masculine); }, "por", {"comprimidos", "sobres", "vasos"}, {"d\u00EDa", "semana", "mes", "a\u00F1o", "noche"}}), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); }), not_written_back("english date", english_date)})),
                                        {{"horas", "hora", "h"}},
                                        ".:/%-"});
     return matrix;

@@ -248,8 +248,16 @@ std::vector<WrittenPiece> score(std::mt19937_64& random, const MatrixFrame&) {
 
 std::vector<WrittenPiece> version(std::mt19937_64& random, const MatrixFrame&) {
     const DrawnVersion v = draw_version(random, [](int64_t n) { return words(n); }, "point");
-    if (between(random, 0, 1)) return {plain_piece("la"), plain_piece("version"), number_piece(v.written, {v.said})};
-    return {number_piece("v" + v.written, {"version " + v.said})};
+    const int a = between(random, 1, 30), b = between(random, 0, 19);
+    switch (between(random, 0, 3)) {
+    case 0: return {plain_piece("la"), plain_piece("version"), number_piece(v.written, {v.said})};
+    // A section's number after its word, and a version after "vers=", said with "point".
+    case 1:
+        return {plain_piece(pick(random, std::vector<std::string>{"chapitre", "section", "article", "annexe"})),
+                number_piece(std::to_string(a) + "." + std::to_string(b + 1), {words(a) + " point " + words(b + 1)})};
+    case 2: return {number_piece("vers=" + std::to_string(a) + "." + std::to_string(b), {"vers egale " + words(a) + " point " + words(b)})};
+    default: return {number_piece("v" + v.written, {"version " + v.said})};
+    }
 }
 
 std::vector<WrittenPiece> code(std::mt19937_64& random, const MatrixFrame&) {
@@ -314,9 +322,10 @@ RateSpeech rate_speech() {
             .per = "par",
             .quantities = {{"mg", "milligramme", "milligrammes"}, {"kg", "kilogramme", "kilogrammes"}, {"km", "kilometre", "kilometres"},
                            {"L", "litre", "litres"}, {"ml", "millilitre", "millilitres"}},
-            .money = {{"", " \u20AC", "euros"}, {"$", "", "dollars"}},
+            .money = {{"", " \u20AC", "euros"}, {"$", "", "dollars"}, {"", " euros", "euros", true}, {"", " dollars", "dollars", true}},
             .per_units = {{"kg", "kilogramme", "kilogrammes"}, {"h", "heure", "heures", "heures"}, {"km", "kilometre", "kilometres"},
-                          {"L", "litre", "litres"}, {"ml", "millilitre", "millilitres"}},
+                          {"L", "litre", "litres"}, {"ml", "millilitre", "millilitres"}, {"m\u00B2", "metre carre", "metres carres"},
+                          {"m2", "metre carre", "metres carres"}, {"km\u00B2", "kilometre carre", "kilometres carres"}, {"m\u00B3", "metre cube", "metres cubes"}},
             .per_words = {"jour", "semaine", "mois", "nuit", "personne", "an", "pi\u00E8ce"},
             .per_quantities = {{"km", "kilometre", "kilometres"}, {"g", "gramme", "grammes"}, {"ml", "millilitre", "millilitres"}}};
 }
@@ -351,7 +360,7 @@ const WrittenMatrix& french_matrix() {
                                         not_written_back("code", code),
                                         abbreviation_class(ABBREVIATIONS, AFTER),
                                         numeral_class(NUMERALS, AFTER),
-                                        {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), hyphened_name_row([](int64_t n) { return words(n); }), not_written_back("english date", english_date)})),
+                                        {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), counted_rate_row({[](int64_t n) { return words(n); }, "par", {"comprim\u00E9s", "cachets", "verres"}, {"jour", "semaine", "mois", "an", "nuit"}}), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); }), not_written_back("english date", english_date)})),
                                        {{"heures", "heure", "h"}},
                                        ".:/%"});
     return matrix;

@@ -186,9 +186,10 @@ RateSpeech rate_speech() {
             .per = "prati",
             .quantities = {{"mg", "milligram", "milligram"}, {"kg", "kilogram", "kilogram"}, {"km", "kilometre", "kilometre"},
                            {"ml", "millilitre", "millilitre"}},
-            .money = {{"\u20B9", "", "rupaye"}},
+            .money = {{"\u20B9", "", "rupaye"}, {"", " \u0930\u0941\u092A\u092F\u0947", "\u0930\u0941\u092A\u092F\u0947", true}},
             .per_units = {{"kg", "kilogram", "kilogram"}, {"h", "ghanta", "ghante"}, {"km", "kilometre", "kilometre"},
-                          {"ml", "millilitre", "millilitre"}},
+                          {"ml", "millilitre", "millilitre"}, {"m\u00B2", "varg metre", "varg metre"}, {"m2", "varg metre", "varg metre"},
+                          {"m\u00B3", "ghan metre", "ghan metre"}},
             .per_words = {"\u0926\u093F\u0928", "\u092E\u093E\u0939", "\u0935\u094D\u092F\u0915\u094D\u0924\u093F", "\u0930\u093E\u0924"},
             .per_quantities = {{"km", "kilometre", "kilometre"}, {"ml", "millilitre", "millilitre"}}};
 }
@@ -201,7 +202,7 @@ const WrittenMatrix& hindi_matrix() {
                                        with_rows({{"cardinal", cardinal}, {"ordinal", ordinal}, {"decimal", decimal}, {"fraction", fraction},
                                         {"percentage", percentage}, {"money", money}, {"measure", measure}, {"date", date},
                                         {"time", time_of_day}, {"telephone", telephone}, {"range", range}, {"score", score},
-                                        {"version", version}, {"code", code}, {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), hyphened_name_row([](int64_t n) { return words(n); })})),
+                                        {"version", version}, {"code", code}, {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), counted_rate_row({[](int64_t n) { return words(n); }, "prati", {"\u0917\u094B\u0932\u093F\u092F\u093E\u0901", "\u092C\u093E\u0930"}, {"\u0926\u093F\u0928", "\u0938\u092A\u094D\u0924\u093E\u0939", "\u092E\u0939\u0940\u0928\u093E"}}), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); })})),
                                        {{"baje", "baj", BAJE}},
                                        // A telephone number's groups are said with a comma between them.
                                        ".:/%-"});

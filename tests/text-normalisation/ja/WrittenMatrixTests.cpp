@@ -208,8 +208,9 @@ RateSpeech rate_speech() {
             .counting = [](int64_t n) { return words(n); },
             .per = "mai",
             .quantities = {{"mg", "miriguramu", "miriguramu"}, {"kg", "kiroguramu", "kiroguramu"}, {"km", "kiromeetoru", "kiromeetoru"}},
-            .money = {{"", "\u5186", "en"}, {"\u00A5", "", "en"}},
-            .per_units = {{"kg", "kiroguramu", "kiroguramu"}, {"km", "kiromeetoru", "kiromeetoru"}, {"ml", "miririttoru", "miririttoru"}},
+            .money = {{"", "\u5186", "en"}, {"\u00A5", "", "en"}, {"", "\u30E6\u30FC\u30ED", "\u30E6\u30FC\u30ED", true}, {"", "\u30C9\u30EB", "\u30C9\u30EB", true}},
+            .per_units = {{"kg", "kiroguramu", "kiroguramu"}, {"km", "kiromeetoru", "kiromeetoru"}, {"ml", "miririttoru", "miririttoru"},
+                          {"m\u00B2", "heihou meetoru", "heihou meetoru"}, {"m2", "heihou meetoru", "heihou meetoru"}, {"m\u00B3", "rippou meetoru", "rippou meetoru"}},
             .per_words = {"\u65E5", "\u4EBA", "\u500B", "\u56DE", "\u6708"}};
 }
 
@@ -223,7 +224,7 @@ const WrittenMatrix& japanese_matrix() {
                                         {"date", date}, {"time", time_of_day}, {"telephone", telephone}, {"range", range},
                                         {"score", score}, {"version", version}, {"code", code},
                                         {"per day", per_day}, {"code among characters", code_among_characters}},
-                                       with_rows(sign_rows(signs_speech()), {rate_row(rate_speech())})),
+                                       with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); })})),
                                        {{"ji", "\u6642"}},
                                        // A telephone number's groups are said with a comma between them.
                                        ".:/%-"});

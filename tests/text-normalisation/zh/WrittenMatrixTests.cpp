@@ -207,8 +207,9 @@ RateSpeech rate_speech() {
             .counting = [](int64_t n) { return words(n); },
             .per = "mei",
             .quantities = {{"mg", "haoke", "haoke"}, {"kg", "gongjin", "gongjin"}, {"km", "gongli", "gongli"}},
-            .money = {{"", "\u5143", "yuan"}, {"\u00A5", "", "yuan"}},
-            .per_units = {{"kg", "gongjin", "gongjin"}, {"km", "gongli", "gongli"}, {"h", "xiaoshi", "xiaoshi"}},
+            .money = {{"", "\u5143", "yuan"}, {"\u00A5", "", "yuan"}, {"", "\u7F8E\u5143", "\u7F8E\u5143", true}, {"", "\u6B27\u5143", "\u6B27\u5143", true}},
+            .per_units = {{"kg", "gongjin", "gongjin"}, {"km", "gongli", "gongli"}, {"h", "xiaoshi", "xiaoshi"},
+                          {"m\u00B2", "pingfang mi", "pingfang mi"}, {"m2", "pingfang mi", "pingfang mi"}, {"m\u00B3", "lifang mi", "lifang mi"}},
             .per_words = {"\u5929", "\u4EBA", "\u65A4", "\u6B21", "\u4E2A"}};
 }
 
@@ -222,7 +223,7 @@ const WrittenMatrix& chinese_matrix() {
                                         {"date", date}, {"time", time_of_day}, {"telephone", telephone}, {"range", range},
                                         {"score", score}, {"version", version}, {"code", code},
                                         {"two counted", two_counted}, {"code among characters", code_among_characters}},
-                                       with_rows(sign_rows(signs_speech()), {rate_row(rate_speech())})),
+                                       with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); })})),
                                        {{"dian", "\u70B9"}},
                                        // A telephone number's groups are said with a comma between them.
                                        ".:/%-"});

@@ -327,6 +327,12 @@ void Readings::add(size_t begin, size_t end, Piece piece) {
     stretches_.emplace(begin, Stretch{begin, end, std::move(piece)});
 }
 
+std::optional<Reading> Readings::reading_at(size_t begin) const {
+    const auto found = stretches_.find(begin);
+    if (found == stretches_.end()) return std::nullopt;
+    return found->second.piece.reading;
+}
+
 std::optional<Stretch> Readings::drop(size_t begin) {
     const auto found = stretches_.find(begin);
     if (found == stretches_.end()) return std::nullopt;
@@ -428,33 +434,56 @@ void read_versions(Readings& readings, const VersionWords& words) {
     if (!readings.holds('.') || !readings.holds_digit()) return;
     const std::vector<Word>& all = readings.words();
     const std::string_view sentence = readings.sentence();
-    const auto add = [&](size_t begin, size_t end, bool after_word) {
+    // Whether the version was read.
+    const auto add = [&](size_t begin, size_t end, bool after_word, bool section) {
         const std::string_view text = sentence.substr(begin, end - begin);
         const bool with_v = text.size() > 1 && (text.front() == 'v' || text.front() == 'V') && ascii::is_digit(text[1]);
         const std::optional<std::vector<std::string_view>> parts = version_parts(with_v ? text.substr(1) : text);
-        if (!parts) return;
-        if (!with_v && !after_word && (parts->size() < 3 || is_date_or_grouping(*parts) || is_address(*parts))) return;
-        readings.add(begin, end, {Reading::version, std::string(text), said_version(*parts, with_v, words), !words.unspaced});
+        if (!parts) return false;
+        if (section && !with_v && !after_word && (is_date_or_grouping(*parts) || is_address(*parts))) return false;
+        if (!with_v && !after_word && !section && (parts->size() < 3 || is_date_or_grouping(*parts) || is_address(*parts))) return false;
+        const std::string said = said_version(*parts, with_v, words);
+        if (said.empty() || readings.taken(begin, end)) return false;
+        readings.add(begin, end, {Reading::version, std::string(text), said, !words.unspaced});
+        return true;
     };
+    // The words that join a second section's number to the first ("5.1 und 5.2").
+    static constexpr std::string_view JOINERS[] = {"und", "oder", "bis", "sowie", "et", "ou", "\u00E0", "y", "o", "a",
+                                                   "and", "or", "to", "-", "\u2013", "\u2014", "&"};
+    size_t last_section = all.size();
     for (size_t i = 0; i < all.size(); ++i) {
         // Only a word with a digit and a full stop may hold a version: the word before is lowered
         // for those alone.
         const std::string_view text = readings.text(all[i]);
         if (!ascii::contains_digit(text) || text.find('.') == std::string_view::npos) continue;
-        // The word before is lowered only where it may matter.
-        const auto word_before = [&] { return i > 0 && !words.before.empty() && is_one_of(readings.lowered(i - 1), words.before); };
+        const std::string before = i > 0 ? readings.lowered(i - 1) : std::string();
+        const bool word_before = i > 0 && is_one_of(before, words.before);
         if (!words.unspaced) {
-            add(all[i].core_begin, all[i].core_end, word_before());
+            const std::string_view core = readings.core(all[i]);
+            // "vers=4.1": the version after its word and an equals sign said as one.
+            const size_t equals = core.find('=');
+            if (equals != std::string_view::npos && equals > 0) {
+                if (!readings.taken(all[i].core_begin + equals, all[i].core_begin + equals + 1)) continue;
+                const std::string name = text::lowercase(core.substr(0, equals));
+                if (is_one_of(name, words.before) || name == "ver" || name == "vers" || name == "v")
+                    add(all[i].core_begin + equals + 1, all[i].core_end, true, false);
+                continue;
+            }
+            const bool joined = last_section < all.size() &&
+                                ((last_section + 1 == i && readings.text(all[last_section]).ends_with(',')) ||
+                                 (last_section + 2 == i && !readings.ends_clause(i - 1) && is_one_of(before, JOINERS)));
+            const bool section = i > 0 && (is_one_of(before, words.sections) || joined);
+            if (add(all[i].core_begin, all[i].core_end, word_before, section) && section) last_section = i;
             continue;
         }
         // Writing without spaces: the digits inside the word, after a version word or a "v" that
         // no other letter joins ("升级到v3.0").
         for (const auto& [begin, end] : number_runs(readings, all[i])) {
-            const std::string_view before = sentence.substr(all[i].begin, begin - all[i].begin);
-            const bool v = (before.ends_with('v') || before.ends_with('V')) &&
-                           (before.size() == 1 || !ascii::is_alphanumeric(before[before.size() - 2]));
-            if (v) add(begin - 1, end, false);
-            else add(begin, end, (before.empty() && word_before()) || ends_with_one_of(before, words.before));
+            const std::string_view before_run = sentence.substr(all[i].begin, begin - all[i].begin);
+            const bool v = (before_run.ends_with('v') || before_run.ends_with('V')) &&
+                           (before_run.size() == 1 || !ascii::is_alphanumeric(before_run[before_run.size() - 2]));
+            if (v) add(begin - 1, end, false, false);
+            else add(begin, end, (before_run.empty() && word_before) || ends_with_one_of(before_run, words.before), false);
         }
     }
 }
@@ -471,22 +500,41 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
         return dashes.time && !left.empty() && ascii::is_digit(left.front()) && !right.empty() && ascii::is_digit(right.front()) &&
                dashes.time(left) && dashes.time(right);
     };
-    // A score read after the word ("Bayern–Dortmund 2:1") makes its dash a match's.
+    // A score read after the word ("Bayern–Dortmund 2:1"), or a word of a match beside it in its
+    // clause ("das Spiel Bayern–Dortmund"), makes its dash a match's.
     const auto score_after = [&](size_t index) {
-        return index + 1 < all.size() && readings.taken(all[index + 1].core_begin, all[index + 1].core_end);
+        for (size_t ahead = 1; ahead <= 2 && index + ahead < all.size() && !readings.ends_clause(index + ahead - 1); ++ahead)
+            if (readings.reading_at(all[index + ahead].core_begin) == Reading::score) return true;
+        return false;
+    };
+    const auto match_word = [&](size_t index) {
+        const std::string word = readings.lowered(index);
+        if (word == "beispiel") return false;
+        return std::any_of(dashes.match_words.begin(), dashes.match_words.end(), [&word](std::string_view w) {
+            return word == w || (w.size() >= 5 && word.size() > w.size() + 2 && word.ends_with(w));
+        });
+    };
+    const auto match = [&](size_t index) {
+        if (dashes.versus.empty()) return false;
+        if (score_after(index)) return true;
+        for (size_t back = 1; back <= 3 && back <= index && !readings.ends_clause(index - back); ++back)
+            if (match_word(index - back)) return true;
+        for (size_t ahead = 1; ahead <= 3 && index + ahead < all.size() && !readings.ends_clause(index + ahead - 1); ++ahead)
+            if (match_word(index + ahead)) return true;
+        return false;
     };
     const auto is_code = [](std::string_view text) {
         return text.size() == 3 && std::all_of(text.begin(), text.end(), [](char c) { return ascii::is_upper(c); });
     };
-    const auto places = [&](std::string_view left, std::string_view right, size_t index) {
-        if (!dashes.places || score_after(index)) return false;
-        return (is_code(left) && is_code(right)) || (is_capitalised_name(left) && is_capitalised_name(right));
+    const auto places = [&](std::string_view left, std::string_view right) {
+        return dashes.places && ((is_code(left) && is_code(right)) || (is_capitalised_name(left) && is_capitalised_name(right)));
     };
     const std::string_view sentence = readings.sentence();
     // The dash, and an ordinal that ends at `left_end` before it, or the money sign before the
     // first number, which the last one takes ("$5-10": "five to ten dollars").
     // The right side is [right_begin, right_end).
-    const auto add_dash = [&](size_t begin, std::string_view dash, size_t left_begin, size_t left_end, size_t right_begin, size_t right_end) {
+    const auto add_dash = [&](size_t begin, std::string_view dash, size_t left_begin, size_t left_end, size_t right_begin, size_t right_end,
+                              std::string_view said) {
         if (readings.taken(begin, begin + dash.size())) return;
         const std::string_view left = sentence.substr(left_begin, left_end - left_begin);
         const std::string_view right = sentence.substr(right_begin, right_end - right_begin);
@@ -498,7 +546,7 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
             if (const std::optional<std::string> said = dashes.ordinal(left))
                 readings.add(left_begin, left_end, {Reading::ordinal, std::string(left), *said});
         }
-        readings.add(begin, begin + dash.size(), {Reading::range, std::string(dash), std::string(dashes.to), true});
+        readings.add(begin, begin + dash.size(), {Reading::range, std::string(dash), std::string(said), true});
     };
     for (size_t i = 0; i < all.size(); ++i) {
         const Word& word = all[i];
@@ -510,7 +558,7 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
                 times(before, after)) {
                 const Word& left = all[i - 1];
                 const size_t left_end = left.core_end < left.end && sentence[left.core_end] == '.' ? left.core_end + 1 : left.core_end;
-                add_dash(word.core_begin, core, left.core_begin, left_end, all[i + 1].core_begin, all[i + 1].core_end);
+                add_dash(word.core_begin, core, left.core_begin, left_end, all[i + 1].core_begin, all[i + 1].core_end, dashes.to);
             }
             continue;
         }
@@ -539,8 +587,8 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
                         const bool lead_byte = (static_cast<unsigned char>(core[from - length]) & 0xC0) != 0x80;
                         if (lead_byte && money_range(core.substr(from - length, at - from + length), after, dashes)) sign_begin = from - length;
                     }
-                    if (sign_begin < from) add_dash(word.core_begin + at, dash, word.core_begin + sign_begin, word.core_begin + at, word.core_begin + at + dash.size(), word.core_begin + to);
-                    else add_dash(word.core_begin + at, dash, word.core_begin, word.core_begin, word.core_begin + at + dash.size(), word.core_begin + to);
+                    if (sign_begin < from) add_dash(word.core_begin + at, dash, word.core_begin + sign_begin, word.core_begin + at, word.core_begin + at + dash.size(), word.core_begin + to, dashes.to);
+                    else add_dash(word.core_begin + at, dash, word.core_begin, word.core_begin, word.core_begin + at + dash.size(), word.core_begin + to, dashes.to);
                 }
             }
             continue;
@@ -567,6 +615,7 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
                 break;
             }
             bool range = false;
+            std::string_view said = dashes.to;
             if (dash == "-") {
                 // A hyphen only between two plain numbers that no telephone number, date or code
                 // writes, one of them with its money sign, between two day or month names, or two
@@ -574,10 +623,14 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
                 range = hyphen_range(left, right, dashes, model) || (is_name(left) && is_name(right)) || times(left, right);
             } else {
                 range = (ends_number(left) && !leading_digits(right).empty()) || (is_name(left) && is_name(right)) ||
-                        times(left, right) || places(left, right, i);
+                        times(left, right);
+                if (!range && places(left, right)) {
+                    range = true;
+                    if (match(i)) said = dashes.versus;
+                }
             }
             if (range) {
-                add_dash(word.core_begin + at, dash, word.core_begin, word.core_begin + at, word.core_begin + at + dash.size(), word.core_end);
+                add_dash(word.core_begin + at, dash, word.core_begin, word.core_begin + at, word.core_begin + at + dash.size(), word.core_end, said);
             } else if (dash == "-" && dashes.cardinal && model && model_parts(left, right)) {
                 // Each part its own number, the hyphen not said ("Boeing 747-400").
                 const std::optional<std::string> first = dashes.cardinal(left), second = dashes.cardinal(right);
@@ -750,8 +803,26 @@ void read_round_the_clock(Readings& readings, Reader cardinal, Words date_words,
 }
 
 void read_slashed_words(Readings& readings, Reader reader) {
-    for (const Word& word : readings.words()) {
+    const std::vector<Word>& all = readings.words();
+    const auto letters = [](std::string_view text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return ascii::is_letter(c); });
+    };
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Word& word = all[i];
         const std::string_view core = readings.core(word);
+        // A slash standing apart between two words ("he / she"), nothing but blanks around it; not
+        // a quantity's, whose number the word before counts ("$1 million / min").
+        if (core == "/" && word.begin == word.core_begin && word.end == word.core_end && i > 0 && i + 1 < all.size()) {
+            if (i >= 2 && ascii::contains_digit(readings.text(all[i - 2]))) continue;
+            const Word &before = all[i - 1], &after = all[i + 1];
+            if (before.core_end == before.end && after.core_begin == after.begin && letters(readings.core(before)) &&
+                letters(readings.core(after))) {
+                const std::string_view text = readings.sentence().substr(before.core_begin, after.core_end - before.core_begin);
+                if (const std::optional<std::string> said = reader(text))
+                    readings.add(before.core_begin, after.core_end, {Reading::electronic, std::string(text), *said});
+            }
+            continue;
+        }
         if (core.find('/') == std::string_view::npos || core.front() == '/' || core.back() == '/' ||
             core.find("//") != std::string_view::npos ||
             !std::all_of(core.begin(), core.end(), [](char c) { return ascii::is_letter(c) || c == '/'; }))

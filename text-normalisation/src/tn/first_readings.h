@@ -63,6 +63,8 @@ public:
     bool holds_capital() const { return (bytes_[1] >> ('A' - 64)) & 0x3FFFFFF; }  // an ASCII capital
 
     bool taken(size_t begin, size_t end) const;
+    // How the stretch that begins at `begin` was read; none where none begins.
+    std::optional<Reading> reading_at(size_t begin) const;
     void add(size_t begin, size_t end, Piece piece);
     // Drops the stretch that begins at `begin`, if any, and gives it back.
     std::optional<Stretch> drop(size_t begin);
@@ -110,6 +112,10 @@ struct VersionWords {
     Reader cardinal;               // a part's words
     std::string (*digits)(std::string_view);  // a part with a leading zero, digit by digit
     bool unspaced = false;
+    // The words a section's number follows ("Kapitel 5.1", "chapitre 5.1", "§ 4.2"), lower case:
+    // its parts are said with `point` as a version's, unless they are a date or a grouping
+    // ("Nr. 1.000"); so is the next number joined to it ("Kapitel 5.1 und 5.2").
+    Words sections{};
 };
 void read_versions(Readings& readings, const VersionWords& words);
 
@@ -142,6 +148,12 @@ struct RangeDashes {
     // A postal code with its extension after a state's two capitals ("TX 73301-1234"), read by the
     // language's reader of such codes; none where a language writes none.
     Reader postal_code = nullptr;
+    // Two capitalised names joined by an en or em dash are the two sides of a match, said with
+    // `versus` ("gegen", "versus"), where a score follows them ("Bayern–Dortmund 2:1") or a word
+    // of a match stands beside them in their clause (`match_words`, lower case, also as the end
+    // of a compound: "Spiel", "Pokalspiel", "Derby", "Finale"); elsewhere they are places.
+    std::string_view versus{};
+    Words match_words{};
 };
 void read_dash_ranges(Readings& readings, const RangeDashes& dashes);
 
@@ -207,8 +219,9 @@ void read_marks_after_words(Readings& readings, Words marks);
 // and wherever the slash readings made it a date) it stays the date it is.
 void read_round_the_clock(Readings& readings, Reader cardinal, Words date_words, bool unspaced = false);
 
-// Words of letters joined by slashes ("he/she", "TCP/IP"), each read by the language's reader of
-// them (English says "he slash she"); a word it declines ("and/or") stays as written.
+// Words of letters joined by slashes ("he/she", "TCP/IP", "he / she"), each read by the
+// language's reader of them (English says "he slash she"); a word it declines ("and/or") stays as
+// written.
 void read_slashed_words(Readings& readings, Reader reader);
 
 struct SignWords;   // tn/sign_readings.h

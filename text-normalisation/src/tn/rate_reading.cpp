@@ -139,10 +139,25 @@ void read_counted_per(Readings& readings, const Language& language, size_t index
     const std::string_view core = readings.core(word);
     const std::string_view counted = core.substr(0, slash), after = core.substr(slash + 1);
     if (!is_letter_word(counted)) return;
-    const std::optional<std::string> per = counted_per(counted, after, labelled(readings, index), language);
-    if (!per) return;
     const size_t begin = word.core_begin + slash;
-    readings.add(begin, word.core_end, {Reading::other, std::string(core.substr(slash)), text::concat({language.per, " ", *per}), true});
+    size_t end = word.core_end;
+    std::optional<std::string> per;
+    if (!after.empty() && ascii::is_digit(after.front())) {
+        // A word of money per a quantity with its unit ("6846 Euro/100km", "9 Dollar/24 km").
+        if (!lowered_one_of(counted, language.currency_words)) return;
+        per = language.measure(after);
+        const std::vector<Word>& all = readings.words();
+        if (!per && is_number_text(after) && word.core_end == word.end && index + 1 < all.size() &&
+            all[index + 1].core_begin == all[index + 1].begin) {
+            per = language.measure(text::concat({after, " ", readings.core(all[index + 1])}));
+            if (per) end = all[index + 1].core_end;
+        }
+    } else {
+        per = counted_per(counted, after, labelled(readings, index), language);
+    }
+    if (!per) return;
+    const std::string_view written = readings.sentence().substr(begin, end - begin);
+    readings.add(begin, end, {Reading::other, std::string(written), text::concat({language.per, " ", *per}), true});
 }
 
 void read_spaced(Readings& readings, const Language& language) {
@@ -163,13 +178,14 @@ void read_spaced(Readings& readings, const Language& language) {
         if (!ascii::contains_digit(before)) {
             if (i == 0 || word.core_begin != word.begin) continue;
             const Word& number = all[i - 1];
-            if (number.core_end != number.end || !is_number_text(readings.core(number))) continue;
+            // A number, or an amount with its scale word after it ("$2 billion/year").
+            if (number.core_end != number.end || !ascii::contains_digit(readings.core(number))) continue;
             begin = number.core_begin;
             left = text::concat({readings.core(number), " ", before});
         }
         const std::optional<Said> quantity = quantity_said(left, language);
         if (!quantity) {
-            if (begin != word.core_begin) read_counted_per(readings, language, i, slash);
+            if (begin != word.core_begin && is_number_text(readings.core(all[i - 1]))) read_counted_per(readings, language, i, slash);
             continue;
         }
         // What it is per: a quantity with its unit ("100 km", "100km"), a unit symbol, or a word.

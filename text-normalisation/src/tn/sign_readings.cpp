@@ -64,11 +64,17 @@ bool starts_lowered(std::string_view text, std::string_view prefix) {
 // "@", a scheme or "www." before more, or a host ending in a domain of SIGN_DOMAIN_ENDINGS with
 // a path after it or none.
 bool is_written_address(std::string_view run) {
+    // A path in a home folder ("~/bin/tool", "~hoshi/docs"), which an address class may read.
+    if (run.size() > 2 && run.front() == '~' && run.find('@') == std::string_view::npos) {
+        const size_t slash = run.find('/');
+        return slash != std::string_view::npos && slash + 1 < run.size() &&
+               std::all_of(run.begin() + 1, run.begin() + static_cast<std::ptrdiff_t>(slash), [](char c) { return ascii::is_alphanumeric(c) || c == '_'; });
+    }
     if (const size_t at = run.find('@'); at != std::string_view::npos) {
         if (run.find('@', at + 1) != std::string_view::npos || at == 0) return false;
         const std::string_view local = run.substr(0, at);
         const bool local_ok = std::all_of(local.begin(), local.end(), [](char c) {
-            return ascii::is_alphanumeric(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
+            return ascii::is_alphanumeric(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-' || c == '~';
         });
         return local_ok && is_host(run.substr(at + 1));
     }
@@ -81,11 +87,12 @@ bool is_written_address(std::string_view run) {
     return std::find(std::begin(SIGN_DOMAIN_ENDINGS), std::end(SIGN_DOMAIN_ENDINGS), ending) != std::end(SIGN_DOMAIN_ENDINGS);
 }
 
-// Whether the text holds a full stop, an "@" or "://", one of which every address holds.
+// Whether the text holds a full stop, an "@", "://" or a tilde, one of which every address or
+// path in a home folder holds.
 bool holds_address_mark(std::string_view text) {
     for (size_t at = 0; at < text.size(); ++at) {
         const char c = text[at];
-        if (c == '.' || c == '@') return true;
+        if (c == '.' || c == '@' || (c == '~' && at + 1 < text.size())) return true;
         if (c == ':' && text.substr(at + 1).starts_with("//")) return true;
     }
     return false;
@@ -247,7 +254,7 @@ void addresses_of(Readings& readings, Reader electronic) {
     const std::string_view s = readings.sentence();
     for (const Word& word : readings.words()) {
         const std::string_view text = readings.text(word);
-        // Every address holds a full stop, an "@" or a scheme's "://".
+        // Every address holds a full stop, an "@", a scheme's "://" or a home folder's tilde.
         if (!holds_address_mark(text)) continue;
         for (size_t at = word.begin; at < word.end;) {
             if (!address_byte(s[at])) {
@@ -258,7 +265,10 @@ void addresses_of(Readings& readings, Reader electronic) {
             while (end < word.end && address_byte(s[end])) ++end;
             // The marks at its edges belong to the sentence ("(jane@example.com).").
             size_t begin = at, last = end;
-            while (begin < last && !ascii::is_alphanumeric(s[begin])) ++begin;
+            // A tilde before a name or a slash is the address's own ("~hoshi@example.com", "~/bin").
+            while (begin < last && !ascii::is_alphanumeric(s[begin]) &&
+                   !(s[begin] == '~' && begin + 1 < last && (ascii::is_alphanumeric(s[begin + 1]) || s[begin + 1] == '/')))
+                ++begin;
             while (last > begin && !ascii::is_alphanumeric(s[last - 1]) && s[last - 1] != '/') --last;
             const std::string_view run = s.substr(begin, last - begin);
             if (!run.empty() && holds_address_mark(run) && is_written_address(run)) {
@@ -332,6 +342,28 @@ std::optional<std::vector<Operator>> expression_operators(std::string_view s, si
     for (const Operator& op : operators)
         if ((op.sign == "-" || op.sign == "/") && !equation) return std::nullopt;
     return operators;
+}
+
+// Whole numbers joined by hyphens before a "=" whose difference is not the number after it
+// ("60-55-65=180": three sizes and their sum): the hyphens join a list and are no minus. Three
+// numbers at least before the "=", no other operator, no decimal; a difference that holds
+// ("10-2-3=5") is arithmetic.
+bool hyphens_join_a_list(std::string_view s, size_t begin, size_t end, const std::vector<Operator>& operators) {
+    if (operators.size() < 3 || operators.back().sign != "=") return false;
+    for (size_t k = 0; k + 1 < operators.size(); ++k)
+        if (operators[k].sign != "-") return false;
+    std::vector<int64_t> numbers;
+    size_t from = begin;
+    for (size_t k = 0; k <= operators.size(); ++k) {
+        const size_t to = k < operators.size() ? operators[k].begin : end;
+        const std::string_view digits = s.substr(from, to - from);
+        if (digits.empty() || digits.size() > 15 || !ascii::is_digits(digits)) return false;
+        numbers.push_back(std::stoll(std::string(digits)));
+        if (k < operators.size()) from = operators[k].end;
+    }
+    int64_t difference = numbers.front();
+    for (size_t k = 1; k + 1 < numbers.size(); ++k) difference -= numbers[k];
+    return difference != numbers.back();
 }
 
 // A number written with leading zeros right before or after a sign read as a word ("mode=0555",
@@ -412,9 +444,47 @@ bool holds_sign_start(std::string_view s, size_t begin, size_t end) {
     return digit && beside;
 }
 
+// "60-55-65 = 180": numbers joined by hyphens in one word, then a "=" and a whole number each a
+// word of its own, read as the same numbers written without spaces are: a list unless their
+// difference is the number after the "=", which makes them a sum's minus.
+void spaced_hyphen_lists(Readings& readings, const SignWords& words) {
+    if (!words.cardinal) return;
+    const std::vector<Word>& all = readings.words();
+    for (size_t i = 0; i + 2 < all.size(); ++i) {
+        const Word& word = all[i];
+        const std::string_view core = readings.core(word);
+        if (core.size() < 5 || std::count(core.begin(), core.end(), '-') < 2 || readings.core(all[i + 1]) != "=" ||
+            word.core_end != word.end || !ascii::is_digits(readings.core(all[i + 2])))
+            continue;
+        const std::vector<std::string_view> parts = ascii::split(core, '-');
+        if (!std::all_of(parts.begin(), parts.end(), [](std::string_view p) { return !p.empty() && ascii::is_digits(p); })) continue;
+        // The difference is taken over the text as if it were written without spaces.
+        const std::string joined = text::concat({core, "=", readings.core(all[i + 2])});
+        std::vector<Operator> operators;
+        for (size_t at = 0; at < joined.size(); ++at)
+            if (joined[at] == '-' || joined[at] == '=') operators.push_back({at, at + 1, joined[at] == '-' ? "-" : "="});
+        if (!hyphens_join_a_list(joined, 0, joined.size(), operators)) {
+            for (size_t at = core.find('-'); at != std::string_view::npos; at = core.find('-', at + 1))
+                readings.add(word.core_begin + at, word.core_begin + at + 1, {Reading::other, "-", std::string(words.minus), true});
+            continue;
+        }
+        std::string said;
+        for (const std::string_view part : parts) {
+            const std::optional<std::string> number = words.cardinal(part);
+            if (!number) {
+                said.clear();
+                break;
+            }
+            said += said.empty() ? *number : text::concat({", ", *number});
+        }
+        if (!said.empty()) readings.add(word.core_begin, word.core_end, {Reading::other, std::string(core), said});
+    }
+}
+
 void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
     const std::string_view s = readings.sentence();
     const std::vector<Word>& all = readings.words();
+    if (!unspaced) spaced_hyphen_lists(readings, words);
     // Where each sign read so stands, for the numbers beside it (see zeros_beside below).
     std::vector<std::pair<size_t, size_t>> said_signs;
     const auto add = [&](size_t begin, size_t end, std::string_view said, bool apart) {
@@ -741,8 +811,27 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
                 const bool is_equation = std::any_of(operators->begin(), operators->end(), [](const Operator& op) { return op.sign == "="; });
                 // "0x1F" is a hexadecimal number.
                 const bool hexadecimal = operators->front().sign == "x" && operators->front().begin == at + 1 && s[at] == '0';
-                if (!hexadecimal)
+                // A list's numbers are said with the pause between them for each hyphen.
+                std::string list;
+                if (is_equation && words.cardinal && hyphens_join_a_list(s, at, last, *operators)) {
+                    size_t from = at;
+                    for (const Operator& op : *operators) {
+                        const std::optional<std::string> number = words.cardinal(s.substr(from, op.begin - from));
+                        if (!number) {
+                            list.clear();
+                            break;
+                        }
+                        list += list.empty() ? *number : text::concat({", ", *number});
+                        from = op.end;
+                    }
+                }
+                if (!list.empty()) {
+                    const size_t equals = operators->back().begin;
+                    readings.add(at, equals, {Reading::other, std::string(s.substr(at, equals - at)), list, !unspaced});
+                    add(equals, operators->back().end, words.equals, !unspaced);
+                } else if (!hexadecimal) {
                     for (const Operator& op : *operators) add(op.begin, op.end, operator_word(op.sign, is_equation), !unspaced);
+                }
             } else if (!joined) {
                 // "3x", "1.5x": the number's digits, then the sign, then nothing of the word.
                 size_t digits = at;

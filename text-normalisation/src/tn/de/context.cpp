@@ -77,9 +77,21 @@ std::optional<std::string_view> ending_after(std::string_view before, const Noun
         if (kind == "euer") kind = "eur";  // "eure", "eurem"
         if (!word.starts_with(kind)) continue;
         const std::string_view inflection = std::string_view(word).substr(kind.size());
-        if (inflection == "e") return noun.plural ? "en" : "e";
+        // "eine" is a singular's, "keine", "meine" may be a plural's.
+        if (inflection == "e") return noun.plural && kind != "ein" ? "en" : "e";
         if (inflection == "em" || inflection == "en" || inflection == "er" || inflection == "es") return "en";
     }
+    return std::nullopt;
+}
+
+// A date right after a preposition, with no article between, takes the strong ending of the
+// case the preposition asks of its masculine month: "bis zwanzigsten November", "seit erstem
+// Januar", "ab drittem Mai".
+std::optional<std::string_view> date_after_preposition(std::string_view before) {
+    const std::string word = text::lowercase(before);
+    if (context_rules::is_one_of(word, ACCUSATIVE)) return "en";
+    if (context_rules::is_one_of(word, DATIVE)) return "em";
+    if (context_rules::is_one_of(word, GENITIVE)) return "en";
     return std::nullopt;
 }
 
@@ -130,6 +142,14 @@ bool counts(std::string_view word) {
 // it is not said twice.
 constexpr std::string_view DECADE_ARTICLES[] = {"die", "der", "den", "des", "diese", "dieser", "diesen", "jene"};
 
+// The word with its umlauts as two letters, as the classes spell them ("maerz").
+std::string umlauts_plain(std::string lower) {
+    for (const auto& [umlaut, plain] : {std::pair{"\u00E4", "ae"}, {"\u00F6", "oe"}, {"\u00FC", "ue"}})
+        for (size_t at = lower.find(umlaut); at != std::string::npos; at = lower.find(umlaut))
+            lower.replace(at, std::string_view(umlaut).size(), plain);
+    return lower;
+}
+
 bool is_word(const std::vector<Piece>& pieces, size_t i) { return i < pieces.size() && pieces[i].reading == Reading::word; }
 
 // The ordinals and dates take the ending their article and noun ask. A date's noun is its
@@ -140,12 +160,16 @@ void give_endings(std::vector<Piece>& pieces) {
     for (size_t i = 0; i < pieces.size(); ++i) {
         Piece& piece = pieces[i];
         if (piece.reading != Reading::ordinal && piece.reading != Reading::date) continue;
-        const bool date = piece.reading == Reading::date;
+        // An ordinal joined to a date after it is that date's day ("von 3. bis 5. Mai").
+        bool date = piece.reading == Reading::date;
         // The noun after the ordinal, or after the last of the ordinals it is joined to.
         size_t noun_at = i + 1;
-        while (noun_at + 1 < pieces.size() && is_word(pieces, noun_at) && context_rules::is_one_of(pieces[noun_at].written, JOINING) &&
-               pieces[noun_at + 1].reading == Reading::ordinal)
+        while (!date && noun_at + 1 < pieces.size() && is_word(pieces, noun_at) &&
+               context_rules::is_one_of(pieces[noun_at].written, JOINING)) {
+            if (pieces[noun_at + 1].reading == Reading::date) date = true;
+            else if (pieces[noun_at + 1].reading != Reading::ordinal) break;
             noun_at += 2;
+        }
         const Noun noun = date ? Noun{Gender::masculine, false}
                                : is_word(pieces, noun_at) && counts(pieces[noun_at].written) ? noun_of(pieces[noun_at].written) : Noun{};
         // The second of two ordinals or dates of one noun takes the first one's ending.
@@ -156,14 +180,63 @@ void give_endings(std::vector<Piece>& pieces) {
         if (joined && endings[i - 2]) ending = endings[i - 2];
         else if (is_word(pieces, i - 1))
             ending = ending_after(pieces[i - 1].written, noun, is_word(pieces, i - 2) && is_preposition(pieces[i - 2].written));
+        if (!ending && date && is_word(pieces, i - 1)) ending = date_after_preposition(pieces[i - 1].written);
         if (!ending && !date) ending = strong_ending(noun);
         endings[i] = ending;
         if (!ending) continue;
         std::vector<std::string> words = text::split_white_space(piece.spoken);
         if (words.empty()) continue;
         // A date says its day first ("dritter oktober"), an ordinal its ending last.
-        std::string& ordinal = date ? words.front() : words.back();
+        std::string& ordinal = piece.reading == Reading::date ? words.front() : words.back();
         if (give_ending(ordinal, *ending)) piece.spoken = text::join_words(words);
+    }
+}
+
+// The adjectives abbreviations stand for, as their rows name them ("sog.", "o. g.", "ev."; the
+// row's name is the piece's written form), and their stems; `alone`: the row's own words are
+// said where no article or noun asks another ending ("sogenannte").
+struct AbbreviatedAdjective {
+    std::string_view row;
+    std::string_view stem;
+    bool alone;
+};
+constexpr AbbreviatedAdjective ABBREVIATED_ADJECTIVES[] = {
+    {"sog.", "sogenannt", true}, {"o. g.", "oben genannt", true}, {"ev.", "evangelisch", false},
+    {"kath.", "katholisch", false}, {"allg.", "allgemein", false}};
+
+// An adjective an abbreviation stands for takes the ending its article and noun ask, as an
+// ordinal does: "dem sogenannten", "eine sogenannte Falle", "ein sogenannter Trick", "die
+// sogenannten Regeln", "die evangelische Kirche". Without an article before a noun it takes
+// the noun's own ending, in the case a preposition before it asks ("mit sogenanntem Trick").
+void inflect_abbreviated_adjectives(std::vector<Piece>& pieces) {
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        Piece& piece = pieces[i];
+        // Read from its row (a word left as written says what it writes).
+        if (piece.reading != Reading::word || piece.written == piece.spoken) continue;
+        const auto found = std::find_if(std::begin(ABBREVIATED_ADJECTIVES), std::end(ABBREVIATED_ADJECTIVES),
+                                        [&](const AbbreviatedAdjective& a) { return a.row == piece.written; });
+        if (found == std::end(ABBREVIATED_ADJECTIVES)) continue;
+        // The noun right after it, or after one more word of the noun's ("sog. neuen Regeln").
+        size_t noun_at = i + 1;
+        if (is_word(pieces, noun_at) && !counts(pieces[noun_at].written) && is_word(pieces, noun_at + 1) &&
+            counts(pieces[noun_at + 1].written))
+            ++noun_at;
+        const bool has_noun = is_word(pieces, noun_at) && counts(pieces[noun_at].written);
+        if (!has_noun && !found->alone) continue;
+        Noun noun = has_noun ? noun_of(pieces[noun_at].written) : Noun{};
+        if (has_noun && !noun.plural && !noun.gender) noun.gender = Gender::masculine;
+        std::optional<std::string_view> ending;
+        if (is_word(pieces, i - 1))
+            ending = ending_after(pieces[i - 1].written, noun, is_word(pieces, i - 2) && is_preposition(pieces[i - 2].written));
+        if (!ending && has_noun) {
+            const std::string before = is_word(pieces, i - 1) ? text::lowercase(pieces[i - 1].written) : std::string();
+            const bool dative = context_rules::is_one_of(before, DATIVE);
+            if (noun.plural) ending = dative ? "en" : "e";
+            else if (dative) ending = *noun.gender == Gender::feminine ? "er" : "em";
+            else ending = strong_ending(noun);
+        }
+        if (!ending) continue;
+        piece.spoken = text::concat({found->stem, *ending});
     }
 }
 
@@ -176,13 +249,7 @@ constexpr std::string_view LABEL_NOUNS[] = {
     "position", "punkt", "raum", "runde", "schritt", "sektor", "seite", "spalte", "spiel", "staffel", "stock",
     "stufe", "tabelle", "teil", "terminal", "tor", "typ", "version", "zeile", "ziffer", "zimmer", "zone"};
 
-bool labels_a_number(std::string_view word) {
-    std::string lower = text::lowercase(word);
-    for (const auto& [umlaut, plain] : {std::pair{"\u00E4", "ae"}, {"\u00F6", "oe"}, {"\u00FC", "ue"}})
-        for (size_t at = lower.find(umlaut); at != std::string::npos; at = lower.find(umlaut))
-            lower.replace(at, std::string_view(umlaut).size(), plain);
-    return context_rules::is_one_of(lower, LABEL_NOUNS);
-}
+bool labels_a_number(std::string_view word) { return context_rules::is_one_of(umlauts_plain(text::lowercase(word)), LABEL_NOUNS); }
 
 // A one before a noun is the article of its gender, in the case its preposition asks: "eine
 // Frau", "ein Kind", "mit einer Frau", "für einen Mann", also after another noun ("Laufzeit 1
@@ -231,6 +298,7 @@ void say_in_context(std::vector<Piece>& pieces) {
             piece.spoken.erase(0, 4);
     }
     give_endings(pieces);
+    inflect_abbreviated_adjectives(pieces);
     agree_ones(pieces);
     read_range_hours(pieces);
 }

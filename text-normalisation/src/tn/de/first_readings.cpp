@@ -34,6 +34,10 @@ constexpr std::string_view VERSION_BEFORE[] = {"version", "versionen", "release"
 constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-"};
 // The words between the two sides of a match.
 constexpr std::string_view VERSUS[] = {"gegen", "vs", "versus"};
+// The words of a match beside two names joined by a dash ("das Spiel Bayern–Dortmund"), also as
+// the end of a compound ("Pokalspiel", "Revierderby", "Halbfinale").
+constexpr std::string_view MATCH_WORDS[] = {"spiel", "spiele", "partie", "derby", "finale", "endspiel", "duell", "match",
+                                            "begegnung", "gipfel", "klassiker", "kracher", "heimspiel", "pokal", "ansto\u00DF"};
 constexpr std::string_view MONTHS[] = {"januar", "februar", "märz", "maerz", "april", "mai", "juni", "juli",
                                        "august", "september", "oktober", "november", "dezember", "jan", "feb",
                                        "mär", "apr", "jun", "jul", "aug", "sep", "sept", "okt", "nov", "dez"};
@@ -54,6 +58,10 @@ constexpr std::string_view NUMBERED[] = {"kapitel", "kap", "abschnitt", "absatz"
                                          "punkt", "ziffer", "teil", "nr", "nummer", "seite", "tabelle", "tab",
                                          "abbildung", "abb", "anhang", "anlage", "artikel", "art", "version", "band",
                                          "bd", "schritt", "frage", "aufgabe"};
+// The words a section's number follows, its parts said with "Punkt" ("Kapitel fünf Punkt eins").
+constexpr std::string_view SECTIONS[] = {"kapitel", "kap", "abschnitt", "absatz", "abs", "paragraph", "paragraf", "\u00A7",
+                                         "\u00A7\u00A7", "punkt", "ziffer", "teil", "nr", "nummer", "tabelle", "tab", "abbildung",
+                                         "abb", "anhang", "anlage", "artikel", "art", "schritt", "aufgabe", "seite", "s"};
 
 // The classes that read a word of capitals and digits before it could be a code ("14H").
 constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
@@ -74,7 +82,7 @@ constexpr SlashWords SLASHES{.month_and_year = date::parse_month_and_year, .slas
 
 // The words of money a rate may be per any unit after ("3 euros/kg"), and the words of time any
 // counted word may be per ("2 tablets/day").
-constexpr std::string_view RATE_CURRENCIES[] = {"euro", "euros", "cent", "dollar", "pfund", "franken", "rappen", "yen", "yuan", "rubel", "krone", "kronen", "rupie", "rupien", "zloty"};
+constexpr std::string_view RATE_CURRENCIES[] = {"euro", "euros", "cent", "dollar", "pfund", "franken", "rappen", "yen", "yuan", "rubel", "krone", "kronen", "rupie", "rupien", "zloty", "eur", "usd", "gbp", "chf", "jpy", "cny", "inr", "cad", "aud"};
 constexpr std::string_view RATE_TIMES[] = {"sekunde", "minute", "min", "stunde", "std", "h", "tag", "nacht", "woche", "wochenende", "monat", "quartal", "semester", "jahr"};
 constexpr rate_reading::Language RATES{.per = "pro", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
@@ -86,11 +94,12 @@ const Language GERMAN{.signs = &SIGNS,
                       .english_date = date::parse,
                       .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "zu", cardinal::parse, false, VERSUS, true,
                                  CLOCK_WORDS},
-                      .versions = {VERSION_BEFORE, "version", "punkt", cardinal::parse, spell_digits},
+                      .versions = {VERSION_BEFORE, "version", "punkt", cardinal::parse, spell_digits, false, SECTIONS},
                       .year_first_date = date::parse_year_first,
                       .short_names = SHORT_NAMES,
                       .months = MONTHS,
-                      .ranges = {DASHES, "bis", NAMES, false, ordinal::parse, money::parse, cardinal::parse, time::parse, true},
+                      .ranges = {DASHES, "bis", NAMES, false, ordinal::parse, money::parse, cardinal::parse, time::parse, true, nullptr, "gegen",
+                                 MATCH_WORDS},
                       .pointed_date = date::parse_day_and_month,
                       .pointed_not_after = NUMBERED,
                       .fraction = fraction::parse,

@@ -32,6 +32,9 @@ constexpr std::string_view VERSION_BEFORE[] = {"version", "versions", "release",
 constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-"};
 // The words between the two sides of a match.
 constexpr std::string_view VERSUS[] = {"vs", "v", "versus", "against"};
+// The words of a match beside two names joined by a dash ("the Liverpool–Chelsea match").
+constexpr std::string_view MATCH_WORDS[] = {"match", "matches", "game", "games", "final", "semifinal", "semi-final", "derby",
+                                            "clash", "fixture", "showdown", "rivalry", "playoff", "kickoff", "kick-off"};
 constexpr std::string_view MONTHS[] = {"january", "february", "march", "april", "may", "june", "july", "august",
                                        "september", "october", "november", "december", "jan", "feb", "mar", "apr",
                                        "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec"};
@@ -77,7 +80,7 @@ constexpr SlashWords SLASHES{.date = date::parse_month_and_day, .before = DATE_B
 
 // The words of money a rate may be per any unit after ("3 euros/kg"), and the words of time any
 // counted word may be per ("2 tablets/day").
-constexpr std::string_view RATE_CURRENCIES[] = {"dollar", "dollars", "euro", "euros", "pound", "pounds", "yen", "yuan", "rupee", "rupees", "franc", "francs", "peso", "pesos", "cent", "cents", "pence", "penny", "won", "ruble", "rubles", "rouble", "roubles", "krona", "kronor", "krone", "kroner", "real", "reais", "rand", "lira", "dinar", "dinars", "dirham", "dirhams", "baht", "ringgit", "zloty", "shekel", "shekels"};
+constexpr std::string_view RATE_CURRENCIES[] = {"dollar", "dollars", "euro", "euros", "pound", "pounds", "yen", "yuan", "rupee", "rupees", "franc", "francs", "peso", "pesos", "cent", "cents", "pence", "penny", "won", "ruble", "rubles", "rouble", "roubles", "krona", "kronor", "krone", "kroner", "real", "reais", "rand", "lira", "dinar", "dinars", "dirham", "dirhams", "baht", "ringgit", "zloty", "shekel", "shekels", "eur", "usd", "gbp", "chf", "jpy", "cny", "inr", "cad", "aud"};
 constexpr std::string_view RATE_TIMES[] = {"second", "minute", "min", "hour", "hr", "h", "day", "night", "week", "weekend", "fortnight", "month", "quarter", "year", "decade"};
 constexpr rate_reading::Language RATES{.per = "per", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
@@ -92,7 +95,7 @@ const Language ENGLISH{.signs = &SIGNS,
                        .short_names = SHORT_NAMES,
                        .months = MONTHS,
                        .ranges = {DASHES, "to", NAMES, false, nullptr, money::parse, cardinal::parse, time::parse, true,
-                                  address::read_zip_code},
+                                  address::read_zip_code, "versus", MATCH_WORDS},
                        .fraction = fraction::parse,
                        .spaced_measure = measure::parse,
                        .spaced_cardinal = cardinal::parse,

@@ -30,10 +30,16 @@ constexpr std::string_view SCORE_BEFORE[] = {
 constexpr std::string_view SCORE_AFTER[] = {"victoria", "derrota", "empate", "triunfo", "goleada"};
 constexpr std::string_view TIME_BEFORE[] = {"las", "la", "a", "hasta", "desde", "sobre"};
 constexpr std::string_view VERSION_BEFORE[] = {"versión", "version", "versiones", "actualización", "release", "firmware"};
+// The words a section's number follows, its parts said with "punto" ("capítulo cinco punto uno").
+constexpr std::string_view SECTIONS[] = {"cap\u00EDtulo", "cap", "secci\u00F3n", "apartado", "art\u00EDculo", "art", "punto",
+                                         "p\u00E1rrafo", "anexo", "figura", "fig", "tabla", "paso", "\u00A7", "\u00A7\u00A7"};
 constexpr std::string_view DATE_WORDS[] = {"el", "del", "al"};
 constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-"};
 // The words between the two sides of a match.
 constexpr std::string_view VERSUS[] = {"contra", "vs", "versus"};
+// The words of a match beside two names joined by a dash ("el partido Madrid–Barcelona").
+constexpr std::string_view MATCH_WORDS[] = {"partido", "partidos", "final", "semifinal", "derbi", "derby", "cl\u00E1sico",
+                                            "encuentro", "duelo", "choque", "match"};
 constexpr std::string_view MONTHS[] = {"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto",
                                        "septiembre", "setiembre", "octubre", "noviembre", "diciembre", "ene", "feb",
                                        "mar", "abr", "may", "jun", "jul", "ago", "sep", "sept", "oct", "nov", "dic"};
@@ -83,7 +89,7 @@ constexpr SlashWords SLASHES{.date = date::parse_day_and_month, .before = DATE_B
                              .month_and_year = date::parse_month_and_year, .slash = "barra", .cardinal = cardinal::parse, .reference_words = REFERENCE_WORDS};
 // The words of money a rate may be per any unit after ("3 euros/kg"), and the words of time any
 // counted word may be per ("2 tablets/day").
-constexpr std::string_view RATE_CURRENCIES[] = {"euro", "euros", "dólar", "dólares", "dolar", "dolares", "peso", "pesos", "libra", "libras", "yen", "yenes", "yuan", "yuanes", "céntimo", "céntimos", "centavo", "centavos", "franco", "francos", "real", "reales", "sol", "soles", "bolívar", "bolívares", "quetzal", "quetzales", "rupia", "rupias"};
+constexpr std::string_view RATE_CURRENCIES[] = {"euro", "euros", "dólar", "dólares", "dolar", "dolares", "peso", "pesos", "libra", "libras", "yen", "yenes", "yuan", "yuanes", "céntimo", "céntimos", "centavo", "centavos", "franco", "francos", "real", "reales", "sol", "soles", "bolívar", "bolívares", "quetzal", "quetzales", "rupia", "rupias", "eur", "usd", "gbp", "chf", "jpy", "cny", "inr", "cad", "aud"};
 constexpr std::string_view RATE_TIMES[] = {"segundo", "minuto", "min", "hora", "h", "día", "dia", "noche", "semana", "quincena", "mes", "trimestre", "semestre", "año"};
 constexpr rate_reading::Language RATES{.per = "por", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
@@ -95,11 +101,12 @@ const Language SPANISH{.signs = &SIGNS,
                        .english_date = date::parse,
                        .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "a", cardinal::parse, false, VERSUS, false,
                                   CLOCK_WORDS},
-                       .versions = {VERSION_BEFORE, "version", "punto", cardinal::parse, spell_digits},
+                       .versions = {VERSION_BEFORE, "version", "punto", cardinal::parse, spell_digits, false, SECTIONS},
                        .year_first_date = date::parse_year_first,
                        .short_names = SHORT_NAMES,
                        .months = MONTHS,
-                       .ranges = {DASHES, "a", NAMES, false, ordinal::parse, money::parse, cardinal::parse, time::parse, true},
+                       .ranges = {DASHES, "a", NAMES, false, ordinal::parse, money::parse, cardinal::parse, time::parse, true, nullptr,
+                                 "contra", MATCH_WORDS},
                        .day_and_month = date::parse_day_and_month,
                        .date_words = DATE_WORDS,
                        .fraction = fraction::parse,

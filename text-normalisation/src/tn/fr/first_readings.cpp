@@ -28,10 +28,16 @@ constexpr std::string_view SCORE_BEFORE[] = {
 constexpr std::string_view SCORE_AFTER[] = {"victoire", "défaite", "nul"};
 constexpr std::string_view TIME_BEFORE[] = {"à", "vers", "dès", "jusqu'à", "depuis", "avant", "après"};
 constexpr std::string_view VERSION_BEFORE[] = {"version", "versions", "release", "firmware", "build"};
+// The words a section's number follows, its parts said with "point" ("chapitre cinq point un").
+constexpr std::string_view SECTIONS[] = {"chapitre", "chap", "section", "paragraphe", "article", "art", "point", "partie",
+                                         "annexe", "figure", "fig", "tableau", "alin\u00E9a", "\u00E9tape", "\u00A7", "\u00A7\u00A7"};
 constexpr std::string_view DATE_WORDS[] = {"le", "du", "au", "d\u00E8s"};
 constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-"};
 // The words between the two sides of a match.
 constexpr std::string_view VERSUS[] = {"contre", "vs", "versus"};
+// The words of a match beside two names joined by a dash ("le match Lyon–Marseille").
+constexpr std::string_view MATCH_WORDS[] = {"match", "matchs", "finale", "demi-finale", "derby", "rencontre", "choc", "duel",
+                                            "partie", "classique", "affiche"};
 constexpr std::string_view MONTHS[] = {"janvier", "février", "mars", "avril", "mai", "juin", "juillet", "août",
                                        "septembre", "octobre", "novembre", "décembre", "janv", "févr", "fév",
                                        "avr", "juil", "sept", "oct", "nov", "déc"};
@@ -74,7 +80,7 @@ constexpr SlashWords SLASHES{.date = date::parse_day_and_month, .before = DATE_B
 
 // The words of money a rate may be per any unit after ("3 euros/kg"), and the words of time any
 // counted word may be per ("2 tablets/day").
-constexpr std::string_view RATE_CURRENCIES[] = {"euro", "euros", "dollar", "dollars", "franc", "francs", "livre", "livres", "yen", "yens", "yuan", "yuans", "centime", "centimes", "cent", "cents", "roupie", "roupies", "peso", "pesos"};
+constexpr std::string_view RATE_CURRENCIES[] = {"euro", "euros", "dollar", "dollars", "franc", "francs", "livre", "livres", "yen", "yens", "yuan", "yuans", "centime", "centimes", "cent", "cents", "roupie", "roupies", "peso", "pesos", "eur", "usd", "gbp", "chf", "jpy", "cny", "inr", "cad", "aud"};
 constexpr std::string_view RATE_TIMES[] = {"seconde", "minute", "min", "heure", "h", "jour", "nuit", "semaine", "week-end", "mois", "trimestre", "semestre", "an", "année"};
 constexpr rate_reading::Language RATES{.per = "par", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
@@ -86,11 +92,12 @@ const Language FRENCH{.signs = &SIGNS,
                       .english_date = date::parse,
                       .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "\u00E0", cardinal::parse, false, VERSUS, false,
                                  CLOCK_WORDS},
-                      .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
+                      .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits, false, SECTIONS},
                       .year_first_date = date::parse_year_first,
                       .short_names = SHORT_NAMES,
                       .months = MONTHS,
-                      .ranges = {DASHES, "\u00E0", NAMES, false, ordinal::parse, money::parse, cardinal::parse, time::parse, true},
+                      .ranges = {DASHES, "\u00E0", NAMES, false, ordinal::parse, money::parse, cardinal::parse, time::parse, true, nullptr,
+                                "contre", MATCH_WORDS},
                       .day_and_month = date::parse_day_and_month,
                       .date_words = DATE_WORDS,
                       .fraction = fraction::parse,

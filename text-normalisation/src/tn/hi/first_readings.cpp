@@ -42,7 +42,7 @@ constexpr SlashWords SLASHES{.date = date::parse_day_and_month, .before = DATE_B
 
 // The words of money a rate may be per any unit after ("3 euros/kg"), and the words of time any
 // counted word may be per ("2 tablets/day").
-constexpr std::string_view RATE_CURRENCIES[] = {"रुपये", "रुपया", "रुपए", "डॉलर", "यूरो", "पाउंड", "पैसे", "euro", "euros", "dollar", "dollars"};
+constexpr std::string_view RATE_CURRENCIES[] = {"रुपये", "रुपया", "रुपए", "डॉलर", "यूरो", "पाउंड", "पैसे", "euro", "euros", "dollar", "dollars", "eur", "usd", "gbp", "chf", "jpy", "cny", "inr", "cad", "aud"};
 constexpr std::string_view RATE_TIMES[] = {"सेकंड", "मिनट", "घंटा", "घंटे", "दिन", "रात", "सप्ताह", "हफ्ता", "हफ़्ता", "महीना", "माह", "साल", "वर्ष", "min", "h"};
 constexpr rate_reading::Language RATES{.per = "prati", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
