@@ -34,8 +34,8 @@ public:
         ends_.resize(tokens.size());
         char* out = text_.data();
         for (size_t i = 0; i < tokens.size(); ++i) {
-            if (i > 0) out = std::copy(tokens[i].separator.begin(), tokens[i].separator.end(), out);
-            out = std::copy(tokens[i].text.begin(), tokens[i].text.end(), out);
+            if (i > 0) out = put(out, tokens[i].separator);
+            out = put(out, tokens[i].text);
             ends_[i] = static_cast<size_t>(out - text_.data());
         }
     }
@@ -71,6 +71,17 @@ public:
     }
 
 private:
+    // The piece written at `out`, and the place after it. A piece of up to three bytes (a space,
+    // a character, a digit or two) is written byte by byte, not through a call to memcpy.
+    static char* put(char* out, std::string_view piece) {
+        switch (piece.size()) {
+        case 0: return out;
+        case 3: out[2] = piece[2]; [[fallthrough]];
+        case 2: out[1] = piece[1]; [[fallthrough]];
+        case 1: out[0] = piece[0]; return out + piece.size();
+        default: return std::copy(piece.begin(), piece.end(), out);
+        }
+    }
     static const std::string& text_of(const std::string& answer) { return answer; }
     template <class Answer>
     static const std::string& text_of(const Answer& answer) {

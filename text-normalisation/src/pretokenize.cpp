@@ -88,12 +88,15 @@ void tokenize_word(std::string_view word, std::string_view separator, std::vecto
     for (size_t i = end; i < word.size(); ++i) push_token(tokens, word.substr(i, 1), separator);
 }
 
-char32_t last_scalar(std::string_view text) {
-    if (static_cast<unsigned char>(text.back()) < 0x80) return static_cast<unsigned char>(text.back());
-    size_t start = text.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    const std::u32string scalars = Text::scalars(text.substr(start));
-    return scalars.empty() ? U'\uFFFD' : scalars.back();
+// Whether the last character of the text (the scalar its last lead byte begins, each byte that
+// is no scalar read as U+FFFD) is one of CLOSING_MARKS. Beyond ASCII the only one is the en
+// dash, which is the last character exactly where the text ends in its three bytes: told
+// without decoding.
+static_assert(CLOSING_MARKS.substr(0, CLOSING_MARKS.size() - 1) == U"!)?]}" && CLOSING_MARKS.back() == U'\u2013');
+bool ends_in_closing_mark(std::string_view text) {
+    const auto last = static_cast<unsigned char>(text.back());
+    if (last < 0x80) return is_one_of(last, CLOSING_MARKS);
+    return text.ends_with("\u2013");
 }
 
 template <bool unspaced>
@@ -144,8 +147,7 @@ std::vector<Pretoken> pretokenize_unspaced_well_formed(std::string_view trimmed)
 void push_detokenized(std::string& out, std::string_view separator, std::string_view piece) {
     if (!separator.empty()) {
         out += separator;
-    } else if (!out.empty() && !piece.empty() && text::is_ascii_alphanumeric(piece.front()) &&
-               is_one_of(last_scalar(out), CLOSING_MARKS)) {
+    } else if (!out.empty() && !piece.empty() && text::is_ascii_alphanumeric(piece.front()) && ends_in_closing_mark(out)) {
         out += ' ';
     }
     out += piece;

@@ -375,8 +375,10 @@ std::vector<std::pair<size_t, size_t>> number_runs(const Readings& readings, con
 }
 
 void read_scores(Readings& readings, const ScoreWords& words) {
-    // Every score is digits, a colon, a hyphen or a dash (its lead byte E2), and digits.
-    if (!readings.holds_digit() || (!readings.holds(':') && !readings.holds('-') && !readings.holds('\xE2'))) return;
+    // Every score is digits, one of its marks, and digits (score_at).
+    if (!readings.holds_digit() ||
+        std::none_of(std::begin(SCORE_MARKS), std::end(SCORE_MARKS), [&](std::string_view mark) { return readings.holds(mark.front()); }))
+        return;
     const std::vector<Word>& all = readings.words();
     for (size_t i = 0; i < all.size(); ++i) {
         const Word& word = all[i];
@@ -769,6 +771,8 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
 
 void read_round_the_clock(Readings& readings, Reader cardinal, Words date_words, bool unspaced) {
     static constexpr std::string_view FORMS[] = {"24/7", "24x7", "24\u00D77"};
+    // Each form begins with "24".
+    if (!readings.holds('2') || !readings.holds('4')) return;
     const std::string_view sentence = readings.sentence();
     // Nothing joins the expression to more of a number, a code or a date: a digit, a letter, a
     // slash, or a full stop or comma before a digit.

@@ -249,8 +249,9 @@ using first_readings::Word;
 using first_readings::Words;
 
 void addresses_of(Readings& readings, Reader electronic) {
-    // Every address holds a full stop, an "@" or a scheme's "://".
-    if (!electronic || (!readings.holds('.') && !readings.holds('@') && !readings.holds(':'))) return;
+    // A sentence none of whose words holds an address's mark holds none as a whole either: most
+    // sentences are looked through once for them, not word by word.
+    if (!electronic || !holds_address_mark(readings.sentence())) return;
     const std::string_view s = readings.sentence();
     for (const Word& word : readings.words()) {
         const std::string_view text = readings.text(word);
