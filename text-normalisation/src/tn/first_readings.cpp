@@ -837,6 +837,36 @@ void read_days_and_months(Readings& readings, Reader date, Words before) {
     }
 }
 
+void read_month_word_dates(Readings& readings, Reader date, Words months) {
+    const std::vector<Word>& all = readings.words();
+    const std::string_view sentence = readings.sentence();
+    for (size_t i = 0; i + 1 < all.size(); ++i) {
+        const Word& day = all[i];
+        const std::string_view digits = readings.core(day);
+        // The day's point right after its digits, and nothing else after them in the word.
+        if (digits.empty() || digits.size() > 2 || !ascii::is_digits(digits) || day.core_end + 1 != day.end ||
+            sentence[day.core_end] != '.' || all[i + 1].core_begin != all[i + 1].begin)
+            continue;
+        const std::string_view month = readings.core(all[i + 1]);
+        if (!is_one_of(readings.lowered(i + 1), months)) continue;
+        size_t end = all[i + 1].core_end;
+        // A year right after the month, with no mark between.
+        if (i + 2 < all.size() && all[i + 1].core_end == all[i + 1].end && all[i + 2].core_begin == all[i + 2].begin) {
+            const std::string_view year = readings.core(all[i + 2]);
+            if (year.size() == 4 && ascii::is_digits(year)) end = all[i + 2].core_end;
+        }
+        const std::string_view written = sentence.substr(day.core_begin, end - day.core_begin);
+        const std::optional<std::string> said = date(written);
+        if (!said) continue;
+        std::vector<std::string> words = text::split_white_space(*said);
+        if (words.size() < 2) continue;
+        // The class's own spelling ("maerz"), with the capital the text gives the month.
+        if (!month.empty() && ascii::is_upper(month.front()) && ascii::is_lower(words[1].front()))
+            words[1].front() = static_cast<char>(words[1].front() - 'a' + 'A');
+        readings.add(day.core_begin, end, {Reading::date, std::string(written), text::join_words(words)});
+    }
+}
+
 void read_year_first_dates(Readings& readings, Reader date) {
     for (const Word& word : readings.words()) {
         const std::string_view core = readings.core(word);
@@ -1025,6 +1055,7 @@ void read_in_order(const Language& language, Each&& each) {
     if (language.rates) each([&](Readings& r) { rate_reading::read(r, *language.rates); });
     if (language.slashed_words) each([&](Readings& r) { read_slashed_words(r, language.slashed_words); });
     if (language.english_date) each([&](Readings& r) { english_date_reading::read(r, language.english_date); });
+    if (language.month_word_date) each([&](Readings& r) { read_month_word_dates(r, language.month_word_date, language.month_words); });
     each([&](Readings& r) { read_scores(r, language.scores); });
     each([&](Readings& r) { read_versions(r, language.versions); });
     if (language.year_first_date) each([&](Readings& r) { read_year_first_dates(r, language.year_first_date); });
