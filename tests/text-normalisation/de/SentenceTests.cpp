@@ -27,7 +27,7 @@ TEST_P(GermanSpeechSentences, SpeaksTheNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(German, GermanSpeechSentences, ::testing::Values(
     GermanSentenceCase{"ich lief 5 km", "ich lief fuenf kilometer"},
-    GermanSentenceCase{"Am 5. Mai kommt er", "Am fuenften mai kommt er"},
+    GermanSentenceCase{"Am 5. Mai kommt er", "Am fuenften Mai kommt er"},
     GermanSentenceCase{"es kostet 1,50 €", "es kostet ein euro und fuenfzig cent"},
     GermanSentenceCase{"um 14:30 beginnt es", "um vierzehn uhr dreissig beginnt es"},
     GermanSentenceCase{"ruf +49 30 1234567 an", "ruf plus vier neun, drei null, eins zwei drei vier fuenf sechs sieben an"},
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(DatesReadOnlyTheirWords, GermanSpeechSentences, ::testi
                  "Die Frist endet fuenfter januar zweitausendvierundzwanzig und nicht später."},
     GermanSentenceCase{"Die Frist endet January 5, danach nicht.", "Die Frist endet fuenfter januar, danach nicht."},
     GermanSentenceCase{"Am 5. Mai 2024 kam er um 14:30 an.",
-                 "Am fuenften mai zweitausendvierundzwanzig kam er um vierzehn uhr dreissig an."},
+                 "Am fuenften Mai zweitausendvierundzwanzig kam er um vierzehn uhr dreissig an."},
     GermanSentenceCase{"am 30.06.2025 in Berlin", "am dreissigsten juni zweitausendfuenfundzwanzig in Berlin"}));
 
 // A number before the full stop that ends the text or its line is a cardinal and the stop stays.
@@ -73,13 +73,13 @@ INSTANTIATE_TEST_SUITE_P(OrdinalEndings, GermanSpeechSentences, ::testing::Value
 
 // A month with its umlaut is the month.
 INSTANTIATE_TEST_SUITE_P(MonthsWithUmlauts, GermanSpeechSentences, ::testing::Values(
-    GermanSentenceCase{"Am 3. März 2024 war es kalt.", "Am dritten maerz zweitausendvierundzwanzig war es kalt."},
+    GermanSentenceCase{"Am 3. März 2024 war es kalt.", "Am dritten Maerz zweitausendvierundzwanzig war es kalt."},
     GermanSentenceCase{"am 3. maerz 2024 war es kalt", "am dritten maerz zweitausendvierundzwanzig war es kalt"},
-    GermanSentenceCase{"Bis zum 1. März bleibt es.", "Bis zum ersten maerz bleibt es."}));
+    GermanSentenceCase{"Bis zum 1. März bleibt es.", "Bis zum ersten Maerz bleibt es."}));
 
 // Years from 1100 to 1999 are said in hundreds.
 INSTANTIATE_TEST_SUITE_P(YearsInHundreds, GermanSpeechSentences, ::testing::Values(
-    GermanSentenceCase{"Am 9. November 1989 fiel die Mauer.", "Am neunten november neunzehnhundertneunundachtzig fiel die Mauer."},
+    GermanSentenceCase{"Am 9. November 1989 fiel die Mauer.", "Am neunten November neunzehnhundertneunundachtzig fiel die Mauer."},
     GermanSentenceCase{"Es war der 5.3.1998 damals.", "Es war der fuenfte maerz neunzehnhundertachtundneunzig damals."},
     GermanSentenceCase{"Die 1990s waren laut.", "Die neunzehnhundertneunziger jahre waren laut."},
     GermanSentenceCase{"Am 1.1.2000 begann es.", "Am ersten januar zweitausend begann es."}));

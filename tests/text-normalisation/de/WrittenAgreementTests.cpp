@@ -1,7 +1,7 @@
 // German words that agree with a noun or an article, on both written-to-spoken paths alike: a one
 // before a noun takes the noun's gender, known from common nouns, their endings and a compound's
 // last part ("eine Truthahnbrust"); a date's day takes the ending its preposition or article asks
-// ("bis zwanzigsten November", "seit erstem Januar"); an adjective written as an abbreviation
+// ("bis zwanzigsten November", "seit erstem Januar"), its month keeping its capital; an adjective written as an abbreviation
 // takes the ending its article asks ("dem sogenannten"). Seeded generators over nouns, compounds,
 // numbers, positions and punctuation.
 #include "text-normalisation/WrittenSentenceProperty.h"
@@ -177,8 +177,11 @@ TEST(GermanWrittenAgreement, ADatesDayTakesTheEndingItsPrepositionOrArticleAsks)
         const std::string text = (start.empty() ? "" : start + " ") + before.words + " " + std::to_string(day) + ". " + month +
                                  agreementPick(random, ends);
         const std::string wanted = agreementDay(day, before.ending);
+        // The month keeps its capital, spelt as the date class spells it.
+        const std::string said_month = month == "M\u00E4rz" ? "Maerz" : month;
         agreementExpect(text, [&](const std::string& said, const std::vector<std::string>& words) {
             EXPECT_TRUE(agreementHas(words, wanted)) << text << "\n  said: " << said << "\n  wanted: " << wanted;
+            EXPECT_NE(said.find(wanted + " " + said_month), std::string::npos) << text << "\n  said: " << said;
         });
     }
     // "der" before a date is its nominative, and the second day of a range takes the first one's

@@ -667,10 +667,12 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
         const std::string_view core = readings.core(word);
         const size_t hyphen = core.rfind('-');
         const bool hyphened = hyphen != std::string_view::npos && hyphen >= 1 && hyphen + 1 < core.size() && core.size() - hyphen - 1 <= 3;
-        // Words apart: only a word of two to eight bytes beginning with a capital or a digit may be a
-        // code (the full test is below).
+        // Words apart: only a word of two to eight capitals and digits with a digit among them may
+        // be a code (the full test is below).
         if (!unspaced && !hyphened) {
-            if (core.size() >= 2 && core.size() <= 8 && code_byte(core.front())) codes.emplace_back(word.core_begin, word.core_end);
+            if (core.size() >= 2 && core.size() <= 8 && code_byte(core.front()) && std::all_of(core.begin(), core.end(), code_byte) &&
+                ascii::contains_digit(core))
+                codes.emplace_back(word.core_begin, word.core_end);
             continue;
         }
         const bool ascii_word = std::all_of(core.begin(), core.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -752,6 +754,8 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
 void read_round_the_clock(Readings& readings, Reader cardinal, Words date_words, bool unspaced) {
     static constexpr std::string_view FORMS[] = {"24/7", "24x7", "24\u00D77"};
     const std::string_view sentence = readings.sentence();
+    // A sentence without "24" (nearly every one) is passed over at once.
+    if (sentence.find("24") == std::string_view::npos) return;
     // Nothing joins the expression to more of a number, a code or a date: a digit, a letter, a
     // slash, or a full stop or comma before a digit.
     const auto joined = [&](size_t byte, bool before) {
@@ -785,6 +789,8 @@ void read_round_the_clock(Readings& readings, Reader cardinal, Words date_words,
 }
 
 void read_slashed_words(Readings& readings, Reader reader) {
+    // A sentence without a slash is passed over at once.
+    if (readings.sentence().find('/') == std::string_view::npos) return;
     const std::vector<Word>& all = readings.words();
     const auto letters = [](std::string_view text) {
         return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return ascii::is_letter(c); });
@@ -815,6 +821,8 @@ void read_slashed_words(Readings& readings, Reader reader) {
 }
 
 void read_days_and_months(Readings& readings, Reader date, Words before) {
+    // A sentence without a slash is passed over at once.
+    if (readings.sentence().find('/') == std::string_view::npos) return;
     const std::vector<Word>& all = readings.words();
     for (size_t i = 0; i < all.size(); ++i) {
         const std::string_view core = readings.core(all[i]);
@@ -826,6 +834,36 @@ void read_days_and_months(Readings& readings, Reader date, Words before) {
         if (!after_word && (day.size() != 2 || month.size() != 2)) continue;
         if (const std::optional<std::string> said = date(core))
             readings.add(all[i].core_begin, all[i].core_end, {Reading::date, std::string(core), *said});
+    }
+}
+
+void read_month_word_dates(Readings& readings, Reader date, Words months) {
+    const std::vector<Word>& all = readings.words();
+    const std::string_view sentence = readings.sentence();
+    for (size_t i = 0; i + 1 < all.size(); ++i) {
+        const Word& day = all[i];
+        const std::string_view digits = readings.core(day);
+        // The day's point right after its digits, and nothing else after them in the word.
+        if (digits.empty() || digits.size() > 2 || !ascii::is_digits(digits) || day.core_end + 1 != day.end ||
+            sentence[day.core_end] != '.' || all[i + 1].core_begin != all[i + 1].begin)
+            continue;
+        const std::string_view month = readings.core(all[i + 1]);
+        if (!is_one_of(readings.lowered(i + 1), months)) continue;
+        size_t end = all[i + 1].core_end;
+        // A year right after the month, with no mark between.
+        if (i + 2 < all.size() && all[i + 1].core_end == all[i + 1].end && all[i + 2].core_begin == all[i + 2].begin) {
+            const std::string_view year = readings.core(all[i + 2]);
+            if (year.size() == 4 && ascii::is_digits(year)) end = all[i + 2].core_end;
+        }
+        const std::string_view written = sentence.substr(day.core_begin, end - day.core_begin);
+        const std::optional<std::string> said = date(written);
+        if (!said) continue;
+        std::vector<std::string> words = text::split_white_space(*said);
+        if (words.size() < 2) continue;
+        // The class's own spelling ("maerz"), with the capital the text gives the month.
+        if (!month.empty() && ascii::is_upper(month.front()) && ascii::is_lower(words[1].front()))
+            words[1].front() = static_cast<char>(words[1].front() - 'a' + 'A');
+        readings.add(day.core_begin, end, {Reading::date, std::string(written), text::join_words(words)});
     }
 }
 
@@ -1017,6 +1055,7 @@ void read_in_order(const Language& language, Each&& each) {
     if (language.rates) each([&](Readings& r) { rate_reading::read(r, *language.rates); });
     if (language.slashed_words) each([&](Readings& r) { read_slashed_words(r, language.slashed_words); });
     if (language.english_date) each([&](Readings& r) { english_date_reading::read(r, language.english_date); });
+    if (language.month_word_date) each([&](Readings& r) { read_month_word_dates(r, language.month_word_date, language.month_words); });
     each([&](Readings& r) { read_scores(r, language.scores); });
     each([&](Readings& r) { read_versions(r, language.versions); });
     if (language.year_first_date) each([&](Readings& r) { read_year_first_dates(r, language.year_first_date); });

@@ -184,6 +184,12 @@ void read_pointed_words(Readings& readings, Reader reader, Reading reading, Word
 // not a fraction.
 void read_days_and_months(Readings& readings, Reader date, Words before);
 
+// A day with its ordinal's point, a month written out and a year of four digits after it, if
+// any ("20. November", "9. November 1989"), read by the language's date class (`date`), the month
+// keeping the capital the text gives it, as a noun ("zwanzigster November", "erster Maerz");
+// `months` are the month names in lower case.
+void read_month_word_dates(Readings& readings, Reader date, Words months);
+
 // A date written year first ("2024-03-05"), read by the language's date class, which declines a
 // month or a day no calendar has: the grammars would read its digits as a telephone number's.
 void read_year_first_dates(Readings& readings, Reader date);
@@ -241,6 +247,8 @@ struct Language {
     Words pointed_not_after{};  // with pointed_date: the words after which it reads no date ("Kapitel")
     Reader day_and_month = nullptr;
     Words date_words{};  // with day_and_month: the words a date stands after ("el", "le")
+    Reader month_word_date = nullptr;  // with month_words: read_month_word_dates
+    Words month_words{};
     Reader fraction = nullptr;
     Reader spaced_measure = nullptr;  // with spaced_cardinal (and spaced_telephone): read_spaced_groups
     Reader spaced_cardinal = nullptr;

@@ -63,7 +63,9 @@ std::optional<std::string> parse(std::string_view span, const unit_table::UnitTa
     if (trimmed.empty()) return std::nullopt;
     std::vector<std::pair<std::string_view, const unit_table::UnitInfo*>> candidates;
     for (const auto& [key, info] : units) {
-        if (trimmed.ends_with(key) && passes_boundary(trimmed, key)) candidates.emplace_back(key, &info);
+        // The last bytes first: nearly every unit of the table ends in another than the span does.
+        if ((key.empty() || key.back() == trimmed.back()) && trimmed.ends_with(key) && passes_boundary(trimmed, key))
+            candidates.emplace_back(key, &info);
     }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });

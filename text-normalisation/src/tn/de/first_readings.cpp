@@ -53,6 +53,10 @@ constexpr ShortName SHORT_NAMES[] = {
     {"Jul", "juli"},           {"Aug", "august"},        {"Sep", "september"},     {"Sept", "september"},
     {"Okt", "oktober"},        {"Nov", "november"},      {"Dez", "dezember"}};
 
+// The months written out, which a date says as written.
+constexpr std::string_view MONTH_WORDS[] = {"januar", "februar", "m\u00E4rz", "maerz", "april", "mai", "juni", "juli",
+                                            "august", "september", "oktober", "november", "dezember"};
+
 // The words a section's number follows ("Kapitel 5.1."), which is no date.
 constexpr std::string_view NUMBERED[] = {"kapitel", "kap", "abschnitt", "absatz", "abs", "paragraph", "paragraf",
                                          "punkt", "ziffer", "teil", "nr", "nummer", "seite", "tabelle", "tab",
@@ -102,6 +106,8 @@ const Language GERMAN{.signs = &SIGNS,
                                  MATCH_WORDS},
                       .pointed_date = date::parse_day_and_month,
                       .pointed_not_after = NUMBERED,
+                      .month_word_date = date::parse,
+                      .month_words = MONTH_WORDS,
                       .fraction = fraction::parse,
                       .number_word = "nummer",
                       .code_cardinal = cardinal::parse,

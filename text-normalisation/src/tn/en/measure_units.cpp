@@ -19,7 +19,8 @@ UnitTable build_units() {
 constinit const Lazy<UnitTable> UNITS{&build_units};
 
 bool is_candidate(std::string_view t, std::string_view k) {
-    if (t.size() < k.size() || !t.ends_with(k)) return false;
+    // The last bytes first: nearly every unit of the table ends in another than the span does.
+    if (t.size() < k.size() || (!k.empty() && t.back() != k.back()) || !t.ends_with(k)) return false;
     if (t.size() == k.size()) return true;
     const char before = t[t.size() - k.size() - 1];
     if (k.size() == 1 && ascii::is_letter(k.front())) return before == ' ';

@@ -95,7 +95,9 @@ std::optional<std::string> parse(std::string_view span) {
     if (!may_end_in_unit(text) || text.find_first_of("0123456789,.") == std::string_view::npos) return std::nullopt;
     std::vector<std::pair<std::string_view, const UnitInfo*>> candidates;
     for (const auto& [mark, info] : UNITS()) {
-        if (text.ends_with(mark) && fits_boundary(text, mark)) candidates.emplace_back(mark, &info);
+        // The last bytes first: nearly every unit of the table ends in another than the span does.
+        if ((mark.empty() || mark.back() == text.back()) && text.ends_with(mark) && fits_boundary(text, mark))
+            candidates.emplace_back(mark, &info);
     }
     std::sort(candidates.begin(), candidates.end(),
               [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });

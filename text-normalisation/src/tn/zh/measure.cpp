@@ -139,7 +139,9 @@ std::optional<std::string> parse(std::string_view span) {
     if (!(*CHINESE_UNIT_ENDS)[static_cast<unsigned char>(text.back())]) return std::nullopt;
     std::vector<std::pair<std::string_view, const UnitInfo*>> rows;
     for (const auto& [unit, info] : *UNITS) {
-        if (text.ends_with(unit) && passes_boundary(text, unit)) rows.emplace_back(unit, &info);
+        // The last bytes first: nearly every unit of the table ends in another than the span does.
+        if ((unit.empty() || unit.back() == text.back()) && text.ends_with(unit) && passes_boundary(text, unit))
+            rows.emplace_back(unit, &info);
     }
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
     for (const auto& [unit, info] : rows) {
