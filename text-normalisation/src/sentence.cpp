@@ -151,10 +151,23 @@ TaggedSpanChain around_fixed(const FixedStretches& fixed, TaggedSpanChain chain)
 // neighbours gets a space where the text joins it to a word or number ("9–17": "neun bis
 // siebzehn"), not before a closing mark nor after an opening one.
 std::string put_together(const std::vector<tn::Piece>& pieces, const std::vector<std::string_view>& separators) {
-    const auto opens = [](char c) { return c == '(' || c == '[' || c == '{' || c == '"' || c == '\''; };
-    const auto closes = [](char c) {
-        return c == ')' || c == ']' || c == '}' || c == '"' || c == '\'' || c == ',' || c == '.' || c == ';' ||
-               c == ':' || c == '!' || c == '?';
+    constexpr std::string_view WIDE_OPENING[] = {"\u00BF", "\u00A1", "\u00AB", "\u00BB", "\u201C", "\u201E",
+                                                 "\u2018", "\u201A", "\u2039", "\u203A", "\u2014", "\u2026"};
+    constexpr std::string_view WIDE_CLOSING[] = {"\u00BB", "\u00AB", "\u201D", "\u201C", "\u2019", "\u2018",
+                                                 "\u203A", "\u2039", "\u2014", "\u2026"};
+    const auto opens = [&](std::string_view text) {
+        const char c = text.back();
+        if (c == '(' || c == '[' || c == '{' || c == '"' || c == '\'') return true;
+        return static_cast<unsigned char>(c) >= 0x80 &&
+               std::any_of(std::begin(WIDE_OPENING), std::end(WIDE_OPENING), [text](std::string_view mark) { return text.ends_with(mark); });
+    };
+    const auto closes = [&](std::string_view text) {
+        const char c = text.front();
+        if (c == ')' || c == ']' || c == '}' || c == '"' || c == '\'' || c == ',' || c == '.' || c == ';' || c == ':' || c == '!' ||
+            c == '?')
+            return true;
+        return static_cast<unsigned char>(c) >= 0x80 &&
+               std::any_of(std::begin(WIDE_CLOSING), std::end(WIDE_CLOSING), [text](std::string_view mark) { return text.starts_with(mark); });
     };
     // Room for every piece and separator, and a space between any two, so that the text is
     // written without growing.
@@ -173,7 +186,7 @@ std::string put_together(const std::vector<tn::Piece>& pieces, const std::vector
         const bool glued = (last_read || read) && !out.empty() && text::is_ascii_alphanumeric(out.back()) &&
                            text::is_ascii_alphanumeric(spoken.front());
         if (separator.empty() && !out.empty() && (last_apart || pieces[i].apart || glued) && out.back() != ' ' &&
-            !opens(out.back()) && !closes(spoken.front()))
+            !opens(out) && !closes(spoken))
             separator = " ";
         push_detokenized(out, separator, spoken);
         last_apart = pieces[i].apart;

@@ -20,9 +20,12 @@ namespace {
 
 using platform::foundation::Text;
 
-constexpr std::string_view OPENING[] = {"(", "[", "{", "\"", "'", "\u00BF", "\u00A1", "\u00AB", "\u201E", "\u201C", "\u2018"};
+constexpr std::string_view OPENING[] = {"(",      "[",      "{",      "\"",     "'",      "\u00BF", "\u00A1", "\u00AB",
+                                        "\u201E", "\u201C", "\u2018", "\u201A", "\u2039", "\u00BB", "\u203A", "\u2014",
+                                        "\u2026"};
 constexpr std::string_view CLOSING[] = {".",      ",",      ";",      ":",      "!",      "?",      ")",      "]",
                                         "}",      "\"",     "'",      "\u00BB", "\u201C", "\u201D", "\u2019", "\u2026",
+                                        "\u203A", "\u2018", "\u00AB", "\u2039", "\u2014",
                                         "\u0964", "\u0965", "\u3002", "\u3001", "\uFF01", "\uFF1F", "\uFF0C", "\uFF1B",
                                         "\uFF1A"};
 // The marks after which a new clause begins.
@@ -38,18 +41,24 @@ constexpr std::array<bool, 256> edge_bytes(const std::string_view (&marks)[N], b
 constexpr std::array<bool, 256> OPENING_FIRST = edge_bytes(OPENING, false);
 constexpr std::array<bool, 256> CLOSING_LAST = edge_bytes(CLOSING, true);
 
+// A dash or an ellipsis alone is a word of its own ("Mon — Fri"): a mark only at the edge of a
+// word with more in it ("—5").
+bool stands_alone(std::string_view mark, std::string_view text) {
+    return mark.size() == text.size() && (mark == "\u2014" || mark == "\u2026");
+}
+
 // A word's first (last) byte is looked at before any mark: most words start and end with none.
 size_t mark_at_start(std::string_view text) {
     if (text.empty() || !OPENING_FIRST[static_cast<unsigned char>(text.front())]) return 0;
     for (const std::string_view mark : OPENING)
-        if (text.front() == mark.front() && text.starts_with(mark)) return mark.size();
+        if (text.front() == mark.front() && text.starts_with(mark)) return stands_alone(mark, text) ? 0 : mark.size();
     return 0;
 }
 
 size_t mark_at_end(std::string_view text) {
     if (text.empty() || !CLOSING_LAST[static_cast<unsigned char>(text.back())]) return 0;
     for (const std::string_view mark : CLOSING)
-        if (text.back() == mark.back() && text.ends_with(mark)) return mark.size();
+        if (text.back() == mark.back() && text.ends_with(mark)) return mark == "\u2014" && mark.size() == text.size() ? 0 : mark.size();
     return 0;
 }
 
@@ -421,12 +430,41 @@ void read_scores(Readings& readings, const ScoreWords& words) {
     }
 }
 
+// The letters of a currency written before its amount ("USD3.50", "Fr3.50", "Rs5.00").
+bool is_currency_letters(std::string_view letters) {
+    constexpr std::string_view CURRENCIES[] = {"AUD", "BRL", "CAD", "CHF", "CNY", "CZK", "DKK", "EUR", "Fr",  "GBP", "HKD",
+                                               "HUF", "INR", "JPY", "KRW", "Kr",  "MXN", "NOK", "NZD", "PLN", "RMB", "RUB",
+                                               "Rp",  "Rs",  "SEK", "SFr", "SGD", "TRY", "USD", "ZAR", "kr"};
+    return std::find(std::begin(CURRENCIES), std::end(CURRENCIES), letters) != std::end(CURRENCIES);
+}
+
 void read_versions(Readings& readings, const VersionWords& words) {
     const std::vector<Word>& all = readings.words();
     const std::string_view sentence = readings.sentence();
+    // A name of letters glued to its version ("USB3.0", "Python3.11", "iOS17.2"): the name as
+    // written, the version read. A currency's letters before a number with two decimals are an
+    // amount ("USD3.50", "Fr3.50"), no version.
+    const auto add_glued = [&](size_t begin, size_t letters_end, size_t end) {
+        const std::string_view letters = sentence.substr(begin, letters_end - begin);
+        const std::optional<std::vector<std::string_view>> parts = version_parts(sentence.substr(letters_end, end - letters_end));
+        if (!parts || (parts->size() == 2 && parts->back().size() == 2 && is_currency_letters(letters))) return false;
+        const std::string said = said_version(*parts, false, words);
+        if (said.empty() || readings.taken(begin, end)) return false;
+        readings.add(begin, end, {Reading::version, std::string(sentence.substr(begin, end - begin)), text::concat({letters, " ", said}),
+                                  !words.unspaced});
+        return true;
+    };
+    const auto letters_before = [&](size_t word_begin, size_t at) {
+        size_t begin = at;
+        while (begin > word_begin && ascii::is_letter(sentence[begin - 1])) --begin;
+        return begin;
+    };
     // Whether the version was read.
     const auto add = [&](size_t begin, size_t end, bool after_word, bool section) {
         const std::string_view text = sentence.substr(begin, end - begin);
+        size_t letters = 0;
+        while (letters < text.size() && ascii::is_letter(text[letters])) ++letters;
+        if (letters >= 2 && letters < text.size() && ascii::is_digit(text[letters])) return add_glued(begin, begin + letters, end);
         const bool with_v = text.size() > 1 && (text.front() == 'v' || text.front() == 'V') && ascii::is_digit(text[1]);
         const std::optional<std::vector<std::string_view>> parts = version_parts(with_v ? text.substr(1) : text);
         if (!parts) return false;
@@ -472,7 +510,10 @@ void read_versions(Readings& readings, const VersionWords& words) {
             const std::string_view before_run = sentence.substr(all[i].begin, begin - all[i].begin);
             const bool v = (before_run.ends_with('v') || before_run.ends_with('V')) &&
                            (before_run.size() == 1 || !ascii::is_alphanumeric(before_run[before_run.size() - 2]));
+            const size_t letters = letters_before(all[i].begin, begin);
             if (v) add(begin - 1, end, false, false);
+            else if (begin - letters >= 2 && (letters == all[i].begin || !ascii::is_alphanumeric(sentence[letters - 1])))
+                add_glued(letters, begin, end);
             else add(begin, end, (before_run.empty() && word_before) || ends_with_one_of(before_run, words.before), false);
         }
     }
@@ -645,6 +686,18 @@ void read_number_signs(Readings& readings, std::string_view number_word, bool un
     }
 }
 
+// A name of letters in both cases glued to a number ("iPhone15", "Win10", "Android14"): the
+// letters, then one to four digits.
+size_t name_before_number(std::string_view core) {
+    if (core.size() < 3 || core.size() > 16) return 0;
+    size_t letters = 0;
+    bool upper = false, lower = false;
+    for (; letters < core.size() && ascii::is_letter(core[letters]); ++letters)
+        (ascii::is_upper(core[letters]) ? upper : lower) = true;
+    if (letters < 2 || !upper || !lower || core.size() - letters > 4) return 0;
+    return ascii::is_digits(core.substr(letters)) ? letters : 0;
+}
+
 void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits)(std::string_view), std::span<const Reader> classes,
                        bool unspaced) {
     const std::string_view sentence = readings.sentence();
@@ -667,11 +720,12 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
         const std::string_view core = readings.core(word);
         const size_t hyphen = core.rfind('-');
         const bool hyphened = hyphen != std::string_view::npos && hyphen >= 1 && hyphen + 1 < core.size() && core.size() - hyphen - 1 <= 3;
-        // Words apart: only a word of two to eight capitals and digits with a digit among them may
-        // be a code (the full test is below).
+        // Words apart: only a word of two to eight capitals and digits with a digit among them, or
+        // a name glued to its number, may be a code (the full test is below).
         if (!unspaced && !hyphened) {
-            if (core.size() >= 2 && core.size() <= 8 && code_byte(core.front()) && std::all_of(core.begin(), core.end(), code_byte) &&
-                ascii::contains_digit(core))
+            if ((core.size() >= 2 && core.size() <= 8 && code_byte(core.front()) && std::all_of(core.begin(), core.end(), code_byte) &&
+                 ascii::contains_digit(core)) ||
+                (!core.empty() && ascii::is_digit(core.back()) && name_before_number(core) > 0))
                 codes.emplace_back(word.core_begin, word.core_end);
             continue;
         }
@@ -708,12 +762,12 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
             continue;
         }
         for (size_t at = word.begin; at < word.end;) {
-            if (!code_byte(sentence[at])) {
+            if (!ascii::is_alphanumeric(sentence[at])) {
                 ++at;
                 continue;
             }
             size_t end = at;
-            while (end < word.end && code_byte(sentence[end])) ++end;
+            while (end < word.end && ascii::is_alphanumeric(sentence[end])) ++end;
             // What joins the run to more of a name or number: a letter, a digit, an underscore, a
             // hyphen, a slash or a sign, or a full stop, comma or colon with a letter or digit on
             // its other side ("IPV6_ADD", "v3.0"; not "RFC1337: …").
@@ -731,10 +785,23 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
     }
     for (const auto& [code_begin, code_end] : codes) {
         const std::string_view core = sentence.substr(code_begin, code_end - code_begin);
-        if (core.size() < 2 || core.size() > 8) continue;
-        const bool capitals_and_digits = std::all_of(core.begin(), core.end(), code_byte);
-        if (!capitals_and_digits || !ascii::contains_digit(core) || ascii::is_digits(core)) continue;
+        const size_t name = name_before_number(core);
+        if (name == 0) {
+            if (core.size() < 2 || core.size() > 8) continue;
+            const bool capitals_and_digits = std::all_of(core.begin(), core.end(), code_byte);
+            if (!capitals_and_digits || !ascii::contains_digit(core) || ascii::is_digits(core)) continue;
+        }
         if (std::any_of(classes.begin(), classes.end(), [core](Reader reader) { return reader(core).has_value(); })) continue;
+        if (name > 0) {
+            // The number of a name is said as a number when short or round ("Xbox360" keeps its
+            // digits: "three six zero").
+            const std::string_view number = core.substr(name);
+            const bool round = number.size() > 1 && std::all_of(number.begin() + 1, number.end(), [](char c) { return c == '0'; });
+            const std::optional<std::string> said =
+                number.front() != '0' && (number.size() <= 2 || round) ? cardinal(number) : std::optional<std::string>(digits(number));
+            if (said) readings.add(code_begin, code_end, {Reading::code, std::string(core), text::concat({core.substr(0, name), " ", *said}), !unspaced});
+            continue;
+        }
         std::string said;
         for (size_t at = 0; at < core.size();) {
             size_t end = at;
@@ -1039,6 +1106,32 @@ void read_short_names(Readings& readings, std::span<const ShortName> names, Word
 
 namespace {
 
+// The quotation marks, guillemets, inverted marks and dashes that are not ASCII at the edges of a
+// word ("¿3", "«10", "5»", "“Dr.", "€—") stand apart from it, as the
+// ASCII ones do, so that the classes read the word: the search cuts its tokens where a stretch
+// ends, and the grammars see the mark alone.
+void read_wide_marks_at_edges(Readings& readings) {
+    const std::string_view sentence = readings.sentence();
+    for (const Word& word : readings.words()) {
+        if (word.core_begin == word.begin && word.core_end == word.end) continue;
+        const std::string_view core = readings.core(word);
+        if (core.empty()) continue;
+        const auto add_marks = [&](size_t begin, size_t end) {
+            for (size_t at = begin; at < end;) {
+                size_t next = at;
+                const char32_t scalar = Text::nextScalar(sentence, next);
+                if (scalar >= 0x80 && next <= end) {
+                    const std::string mark(sentence.substr(at, next - at));
+                    readings.add(at, next, {Reading::word, mark, mark});
+                }
+                at = next > at ? next : at + 1;
+            }
+        };
+        add_marks(word.begin, word.core_begin);
+        add_marks(word.core_end, word.end);
+    }
+}
+
 // The readings in their order, each handed to `each` as a step to take on every sentence read.
 // Over many sentences one reading goes through all of them before the next begins, so that its
 // code and tables are fetched once for the lot, not once a sentence.
@@ -1076,6 +1169,7 @@ void read_in_order(const Language& language, Each&& each) {
     if (!language.marks_after_words.empty()) each([&](Readings& r) { read_marks_after_words(r, language.marks_after_words); });
     if (language.numerals) each([&](Readings& r) { roman_reading::read(r, *language.numerals); });
     if (language.abbreviations) each([&](Readings& r) { abbreviation_reading::read(r, *language.abbreviations); });
+    if (!language.unspaced) each([](Readings& r) { read_wide_marks_at_edges(r); });
 }
 
 }  // namespace

@@ -186,6 +186,14 @@ bool ends_with_wide_mark(std::string_view text) {
     return Text::isPunctuation(Text::nextScalar(text, at));
 }
 
+// A stretch that is one mark that is not ASCII, as written ("«", "¿", "।").
+bool is_mark_stretch(const tn::Piece& piece) {
+    if (piece.reading != tn::Reading::word || piece.written != piece.spoken || !starts_with_wide_mark(piece.written)) return false;
+    size_t at = 0;
+    Text::nextScalar(piece.written, at);
+    return at == piece.written.size();
+}
+
 // The pieces of the text: the first readings' stretches as they stand, and the grammars'
 // tokens of the text between them (a stretch of it the classify grammar cannot read stands as
 // written). `glued` says of each piece whether it is said right after the one before, with no
@@ -195,6 +203,20 @@ std::vector<tn::Piece> pieces_around(const Grammar& classify, const Grammar& ver
                                      const std::vector<tn::Stretch>& stretches, std::vector<bool>& glued) {
     std::vector<tn::Piece> pieces;
     size_t at = 0;
+    // Whether the piece after the last stretch is said right after it: the stretch is a mark
+    // that the text joins to what follows ("«10": "«dix").
+    bool glue_next = false;
+    // Whether a scalar that is no white space begins (ends) at the byte.
+    const auto joined_after = [&](size_t byte) {
+        size_t next = byte;
+        return byte < text.size() && !text::next_is_white_space(text, next);
+    };
+    const auto joined_before = [&](size_t byte) {
+        if (byte == 0) return false;
+        size_t start = byte - 1;
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+        return joined_after(start);
+    };
     const auto read_up_to = [&](size_t end) {
         const std::string_view between = text::trim_view(text.substr(at, end - at));
         const size_t first = pieces.size();
@@ -202,17 +224,21 @@ std::vector<tn::Piece> pieces_around(const Grammar& classify, const Grammar& ver
             pieces.push_back({tn::Reading::word, std::string(between), std::string(between)});
         glued.resize(pieces.size(), false);
         // The first piece after a stretch that the text joins to it.
-        if (first < pieces.size() && first > 0 && between.data() == text.data() + at && !pieces[first - 1].apart &&
-            starts_with_wide_mark(between) && starts_with_wide_mark(pieces[first].spoken))
+        if (first < pieces.size() && first > 0 && between.data() == text.data() + at &&
+            (glue_next || (!pieces[first - 1].apart && starts_with_wide_mark(between) && starts_with_wide_mark(pieces[first].spoken))))
             glued[first] = true;
     };
     for (const tn::Stretch& stretch : stretches) {
         read_up_to(stretch.begin);
         const std::string_view before = text.substr(0, stretch.begin);
+        const bool after_text = !pieces.empty() && stretch.begin == at && at > 0;
+        const bool mark = is_mark_stretch(stretch.piece);
         pieces.push_back(stretch.piece);
-        glued.push_back(!pieces.empty() && pieces.size() > 1 && !stretch.piece.apart && ends_with_wide_mark(before) &&
-                        ends_with_wide_mark(pieces[pieces.size() - 2].spoken));
+        glued.push_back(pieces.size() > 1 &&
+                        ((glue_next && after_text) || (mark && joined_before(stretch.begin)) ||
+                         (!stretch.piece.apart && ends_with_wide_mark(before) && ends_with_wide_mark(pieces[pieces.size() - 2].spoken))));
         at = stretch.end;
+        glue_next = mark && joined_after(stretch.end);
     }
     read_up_to(text.size());
     return pieces;
@@ -281,7 +307,12 @@ std::string normalize(const Grammar& classify, const Grammar& verbalize, const G
         if (context) context(pieces);
         for (size_t i = 0; i < pieces.size(); ++i) {
             if (pieces[i].spoken.empty()) continue;
-            if (!joined.empty() && !(i < glued.size() && glued[i])) joined.append(joiner);
+            if (i < glued.size() && glued[i]) {
+                // Said right after the piece before, whatever spacing that piece's words end with.
+                while (!joined.empty() && joined.back() == ' ') joined.pop_back();
+            } else if (!joined.empty()) {
+                joined.append(joiner);
+            }
             joined += pieces[i].spoken;
         }
     } else {
