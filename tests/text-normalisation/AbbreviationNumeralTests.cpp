@@ -5,11 +5,23 @@
 
 #include "text-normalisation/WrittenMatrix.h"
 
+#include "tn/abbreviation_reading.h"
+#include "tn/de/abbreviations.h"
+#include "tn/de/whitelist.h"
+#include "tn/en/abbreviations.h"
+#include "tn/en/whitelist.h"
+#include "tn/es/abbreviations.h"
+#include "tn/es/whitelist.h"
+#include "tn/fr/abbreviations.h"
+#include "tn/fr/whitelist.h"
 #include "veve.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -189,6 +201,269 @@ TEST(WrittenAbbreviations, WordsThatOnlyLookLikeOnesKeepTheirWords) {
         neighbours.push_back({"M. Dupont kam " + f, {"M. Dupont"}, {"tausend"}});
     }
     expect_neighbours_keep_their_reading("de", neighbours);
+}
+
+// The tables of abbreviations, each with words of its language to stand around its rows: lower-case
+// words no class reads, names, and the word between a day and its month.
+namespace table = veve::tn::abbreviation_reading;
+
+struct AbbreviationTable {
+    const char* lang;
+    const table::Language* language;
+    std::optional<std::string> (*whitelist)(std::string_view);
+    std::vector<std::string> fillers;
+    std::vector<std::string> names;
+    std::string day_link;   // "de" in "5 de oct."
+    std::string day_point;  // "." in "5. Okt."
+};
+
+const std::vector<AbbreviationTable>& abbreviation_tables() {
+    static const std::vector<AbbreviationTable> tables{
+        {"en", &veve::tn::en::abbreviations::ENGLISH, veve::tn::en::whitelist::parse,
+         {"we", "saw", "it", "there", "then", "really", "often", "quite"}, {"Baker", "Carter", "Jones", "Walker"}, "", ""},
+        {"de", &veve::tn::de::abbreviations::GERMAN, veve::tn::de::whitelist::parse,
+         {"wir", "sahen", "es", "dort", "dann", "wirklich", "oft", "gestern"}, {"Weber", "Schmidt", "Wagner", "Berger"}, "", "."},
+        {"es", &veve::tn::es::abbreviations::SPANISH, veve::tn::es::whitelist::parse,
+         {"vimos", "eso", "alli", "luego", "siempre", "hoy", "bien", "ayer"}, {"Garc\u00EDa", "P\u00E9rez", "Ruiz", "Mayor"}, "de", ""},
+        {"fr", &veve::tn::fr::abbreviations::FRENCH, veve::tn::fr::whitelist::parse,
+         {"nous", "avons", "vu", "cela", "puis", "hier", "souvent", "bien"}, {"Dupont", "Martin", "Durand", "Foch"}, "", ""}};
+    return tables;
+}
+
+std::vector<std::string> lowered_words(const std::string& text) {
+    std::vector<std::string> words = WrittenSentenceProperty::words_of(text);
+    for (std::string& word : words)
+        for (char& c : word)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return words;
+}
+
+bool has_letter(const std::string& word) {
+    return std::any_of(word.begin(), word.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+// A stretch of the words a sentence must say: words as given, the abbreviation's reading, or a
+// number (one to eight words without a digit or a full stop, which may agree or be said digit by
+// digit as its word asks).
+struct Said {
+    enum Kind { words, reading, number } kind = words;
+    std::vector<std::string> of = {};
+};
+
+bool says(const std::vector<Said>& wanted, size_t at, const std::vector<std::string>& words, size_t from,
+          const std::vector<std::string>& reading) {
+    if (at == wanted.size()) return from == words.size();
+    const Said& part = wanted[at];
+    if (part.kind == Said::number) {
+        for (size_t length = 1; length <= 8 && from + length <= words.size(); ++length) {
+            const std::string& word = words[from + length - 1];
+            if (word == "." || std::any_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) break;
+            if (says(wanted, at + 1, words, from + length, reading)) return true;
+        }
+        return false;
+    }
+    const std::vector<std::string>& run = part.kind == Said::reading ? reading : part.of;
+    if (from + run.size() > words.size() || !std::equal(run.begin(), run.end(), words.begin() + static_cast<std::ptrdiff_t>(from)))
+        return false;
+    return says(wanted, at + 1, words, from + run.size(), reading);
+}
+
+size_t runs_in(const std::vector<std::string>& words, const std::vector<std::string>& run) {
+    size_t count = 0;
+    for (auto at = words.begin(); (at = std::search(at, words.end(), run.begin(), run.end())) != words.end(); ++at) ++count;
+    return count;
+}
+
+std::string with_capital(std::string written) {
+    if (!written.empty() && written.front() >= 'a' && written.front() <= 'z') written.front() = static_cast<char>(written.front() - 'a' + 'A');
+    return written;
+}
+
+// Every row of every table, in the place it is one (a name or a number after or before it as its
+// place asks, a day before a month), at the start, in the middle and at the end of a sentence and
+// before a comma, is read on both paths alike: its written form gone, its reading said once, every
+// other word once and in order, and the one full stop the sentence ends with said once, whether
+// it is the row's own or not.
+TEST(WrittenAbbreviations, EveryRowOfEveryTableIsReadInItsPlaceOnBothPaths) {
+    std::mt19937_64 random(142'150'000);
+    int checked = 0;
+    for (const AbbreviationTable& of : abbreviation_tables()) {
+        std::vector<table::Abbreviation> rows(of.language->rows.begin(), of.language->rows.end());
+        rows.insert(rows.end(), of.language->word_ends.begin(), of.language->word_ends.end());
+        const auto is_row = [&rows](const std::string& written) {
+            return std::any_of(rows.begin(), rows.end(), [&written](const table::Abbreviation& row) { return row.written == written; });
+        };
+        for (const table::Abbreviation& row : rows) {
+            for (int position = 0; position < 4; ++position) {  // start, middle, end, before a comma
+                const std::string& name = pick(random, of.names);
+                int n = between(random, 2, 98);
+                if (n % 10 == 1) ++n;
+                if (!row.one.empty() && between(random, 0, 2) == 0) n = 1;
+                int day = between(random, 2, 28);
+                if (day == 21) ++day;
+                const std::string spoken = std::string(row.place == table::Place::after_number && n == 1 && !row.one.empty() ? row.one : row.spoken);
+                std::string written(row.written);
+                // With a capital where it begins the sentence, unless that is another row ("Hrsg.")
+                // or a roman numeral ("I. d. R.", read as a numeral first).
+                if (position == 0 && between(random, 0, 1) == 1 && !is_row(with_capital(written)) &&
+                    std::string_view("ivxlcdm").find(written.front()) == std::string_view::npos)
+                    written = with_capital(written);
+                // The row's words and those its place asks, as written and as said.
+                std::vector<std::string> group;
+                std::vector<Said> said;
+                std::vector<Said> other_order;  // a month may be said before its day
+                const std::string number = std::to_string(n);
+                switch (row.place) {
+                case table::Place::before_name:
+                    group = {written, name};
+                    said = {{Said::reading}, {Said::words, lowered_words(name)}};
+                    break;
+                case table::Place::after_name:
+                    group = {name, written};
+                    said = {{Said::words, lowered_words(name)}, {Said::reading}};
+                    break;
+                case table::Place::before_number:
+                    group = {written, number};
+                    said = {{Said::reading}, {Said::number}};
+                    break;
+                case table::Place::after_number:
+                    group = {number, written};
+                    said = {{Said::number}, {Said::reading}};
+                    break;
+                case table::Place::month:
+                    if (of.language->dates_read_months) {
+                        // Before its year: with its day the date class reads it.
+                        group = {written, std::to_string(between(random, 1900, 2030))};
+                        said = {{Said::reading}, {Said::number}};
+                        break;
+                    }
+                    group = {std::to_string(day) + of.day_point};
+                    if (!of.day_link.empty()) group.push_back(of.day_link);
+                    group.push_back(written);
+                    said = {{Said::number}, {Said::reading}};
+                    other_order = {{Said::reading}, {Said::number}};
+                    break;
+                case table::Place::word_end:
+                    group = {name + written, number};
+                    said = {{Said::words, lowered_words(name + std::string(row.spoken))}, {Said::number}};
+                    break;
+                case table::Place::anywhere:
+                case table::Place::inside:
+                    group = {written};
+                    said = {{Said::reading}};
+                    break;
+                }
+                std::vector<std::string> before, after;
+                if (position != 0)
+                    for (int k = between(random, 1, 3); k > 0; --k) before.push_back(pick(random, of.fillers));
+                if (position != 2)
+                    for (int k = between(random, 1, 3); k > 0; --k) after.push_back(pick(random, of.fillers));
+                std::string head;
+                for (const std::string& word : before) head += word + " ";
+                std::string text = head;
+                for (size_t k = 0; k < group.size(); ++k) text += (k ? " " : "") + group[k];
+                if (position == 3) text += ",";
+                for (const std::string& word : after) text += " " + word;
+                if (!text.ends_with('.')) text += ".";
+                const auto around = [&](std::vector<Said> middle) {
+                    std::vector<Said> all;
+                    if (!before.empty()) all.push_back({Said::words, lowered_words(head)});
+                    all.insert(all.end(), middle.begin(), middle.end());
+                    if (position == 3) all.push_back({Said::words, {","}});
+                    std::string tail;
+                    for (const std::string& word : after) tail += word + " ";
+                    all.push_back({Said::words, lowered_words(tail + ".")});
+                    return all;
+                };
+                const std::vector<std::string> reading =
+                    lowered_words(row.place == table::Place::word_end ? name + spoken : spoken);
+                // The letters of the written form, but those its reading or its number says ("sept").
+                std::vector<std::string> numbers;
+                for (const std::string& word : group)
+                    if (!word.empty() && word.front() >= '0' && word.front() <= '9')
+                        for (const std::string& said_word : lowered_words(abbreviationCall(false, word, of.lang))) numbers.push_back(said_word);
+                std::vector<std::string> gone;
+                for (const std::string& word : lowered_words(std::string(row.written)))
+                    if (has_letter(word) && std::find(reading.begin(), reading.end(), word) == reading.end() &&
+                        std::find(numbers.begin(), numbers.end(), word) == numbers.end())
+                        gone.push_back(word);
+                std::vector<std::string> paths[2];
+                for (const bool grammar : {false, true}) {
+                    const std::string out = abbreviationCall(grammar, text, of.lang);
+                    const std::vector<std::string> words = lowered_words(out);
+                    paths[grammar] = words;
+                    const std::string shown = std::string(of.lang) + ": " + text + (grammar ? " (veve_tn_fst)" : " (sentence search)") + "\n  said: " + out;
+                    ++checked;
+                    EXPECT_TRUE(says(around(said), 0, words, 0, reading) ||
+                                (!other_order.empty() && says(around(other_order), 0, words, 0, reading)))
+                        << shown << "\n  wanted: " << spoken;
+                    EXPECT_EQ(runs_in(words, reading), 1u) << shown;
+                    for (const std::string& word : gone)
+                        EXPECT_EQ(std::count(words.begin(), words.end(), word), 0) << shown << "\n  left: " << word;
+                }
+                EXPECT_EQ(paths[0], paths[1]) << of.lang << ": " << text;
+            }
+        }
+    }
+    EXPECT_GT(checked, 6000);
+}
+
+// The letters of a row as a plain word ("fig", "art", "no", "Co", "est", "min"), and a row out of
+// the place it is one in (no number after "p.", none before "pts", no day before "Okt.", no name
+// beside a title or a street word), keep their words on both paths, in every table: only a row
+// read wherever it stands, or one the whitelist reads as a whole, is passed over.
+TEST(WrittenAbbreviations, TheirLettersAsAWordAndRowsOutOfTheirPlaceKeepTheirWords) {
+    std::mt19937_64 random(142'160'000);
+    int checked = 0;
+    for (const AbbreviationTable& of : abbreviation_tables()) {
+        const std::span<const table::Abbreviation> rows = of.language->rows;
+        const auto read_anyway = [&](std::string_view written) {
+            // The whitelist reads the form, or its first word or part, wherever it stands.
+            const size_t part = written.find_first_of(" -");
+            if (of.whitelist(written) || (written.ends_with('.') && of.whitelist(written.substr(0, written.size() - 1))) ||
+                (part != std::string_view::npos && of.whitelist(written.substr(0, part))))
+                return true;
+            // A form of several words whose first word is a row of its own ("av. J.-C.", "av.").
+            if (part != std::string_view::npos && written[part] == ' ' &&
+                std::any_of(rows.begin(), rows.end(), [&](const table::Abbreviation& row) { return row.written == written.substr(0, part); }))
+                return true;
+            return std::any_of(rows.begin(), rows.end(), [written](const table::Abbreviation& row) {
+                return row.written == written && (row.place == table::Place::anywhere || row.place == table::Place::inside);
+            });
+        };
+        const auto is_row = [&](std::string_view written) {
+            return std::any_of(rows.begin(), rows.end(), [written](const table::Abbreviation& row) { return row.written == written; });
+        };
+        for (const table::Abbreviation& row : rows) {
+            if (row.place == table::Place::anywhere || row.place == table::Place::inside) continue;
+            std::vector<std::string> texts;
+            const std::string head = pick(random, of.fillers) + " " + pick(random, of.fillers) + " ";
+            const std::string tail = " " + pick(random, of.fillers) + ".";
+            if (!read_anyway(row.written)) texts.push_back(head + std::string(row.written) + tail);
+            // Its letters without the full stop, as a word of their own.
+            if (row.written.size() > 2 && row.written.back() == '.') {
+                const std::string letters(row.written.substr(0, row.written.size() - 1));
+                const bool plain = std::none_of(letters.begin(), letters.end(), [](char c) { return c == '.' || c == ' ' || c == '/' || c == '-'; });
+                if (plain && !is_row(letters) && !of.whitelist(letters)) texts.push_back(head + letters + tail);
+            }
+            const std::vector<std::string> reading = lowered_words(std::string(row.spoken));
+            for (const std::string& text : texts) {
+                std::vector<std::string> kept;
+                for (const std::string& word : lowered_words(text))
+                    if (has_letter(word)) kept.push_back(word);
+                for (const bool grammar : {false, true}) {
+                    const std::string out = abbreviationCall(grammar, text, of.lang);
+                    const std::vector<std::string> words = lowered_words(out);
+                    std::vector<std::string> letters;
+                    for (const std::string& word : words)
+                        if (has_letter(word)) letters.push_back(word);
+                    ++checked;
+                    EXPECT_EQ(letters, kept) << of.lang << ": " << text << (grammar ? " (veve_tn_fst)" : " (sentence search)") << "\n  said: " << out;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
 }
 
 }  // namespace

@@ -203,11 +203,28 @@ private:
             !point_ends_sentence(end + 1, row.place))
             return false;
         const Found found{end, word_holding(all_, i, end - 1)};
+        if (capital && (row.place == Place::anywhere || row.place == Place::inside) && !begins_clause(i)) return false;
         if (!holds(i, found, row)) return false;
         if (row.place == Place::after_name && read_address(i, found, row)) return true;
         if (row.place == Place::after_number || row.place == Place::month) read_pointed_number(i, row.place == Place::month);
-        add(all_[i].core_begin, found, row, row.spoken, row.noun.empty() ? row.spoken : row.noun);
+        const std::string_view spoken = !row.one.empty() && row.place == Place::after_number && after_one(i) ? row.one : row.spoken;
+        add(all_[i].core_begin, found, row, spoken, row.noun.empty() ? spoken : row.noun);
         return true;
+    }
+
+    // Whether the word at `i` begins its clause: the sentence's first word, one after a word that
+    // ends a clause or a colon, or one after an opening bracket or quotation mark.
+    bool begins_clause(size_t i) const {
+        if (i == 0 || all_[i].core_begin != all_[i].begin || readings_.ends_clause(i - 1)) return true;
+        return readings_.text(all_[i - 1]).ends_with(':');
+    }
+
+    // Whether the word before the one at `i` is the number one as written ("1", "1.").
+    bool after_one(size_t i) const {
+        if (i == 0) return false;
+        std::string_view before = readings_.text(all_[i - 1]);
+        if (before.ends_with('.')) before.remove_suffix(1);
+        return before == "1";
     }
 
     // The stretch of the row from `begin`, its full stop kept where it also ends the sentence.
@@ -267,8 +284,11 @@ private:
             return found.end == last.end && number_after(found.last);
         case Place::after_number:
             return number_before;
-        case Place::month:
-            return day_before(i) || (alone_after && found.last + 1 < all_.size() && is_year(readings_.core(all_[found.last + 1])));
+        case Place::month: {
+            const bool year_after = alone_after && found.last + 1 < all_.size() && is_year(readings_.core(all_[found.last + 1]));
+            if (language_.dates_read_months) return year_after && !day_before(i);
+            return day_before(i) || year_after;
+        }
         case Place::after_name:
             return touches_before && street_after(i, found);
         case Place::word_end:
@@ -475,8 +495,8 @@ bool goes_on_after(std::string_view before, std::string_view after, const Langua
     // The byte before the text's full stop, which a row's own byte before its full stop must be
     // (but where that is its first letter, which may be a capital, or a blank).
     const char last = before.size() >= 2 ? before[before.size() - 2] : '\0';
-    // Only the rows looked at for that byte may go on or hold a space (all of them past the
-    // first 1,024).
+    // Only the rows looked at for that byte may end the text there, whole or up to a full stop
+    // inside them (all of them past the first 1,024).
     const RowBits& looked_at = language.looked_at[static_cast<unsigned char>(last)];
     const size_t bits = looked_at.size() * 64;
     for (size_t i = 0; i < language.rows.size(); ++i) {

@@ -38,13 +38,18 @@ enum class Place : uint8_t {
 struct Abbreviation {
     // As written: its case, its full stops, and a space where the words of one abbreviation may
     // stand apart ("z. B." is "z. B." or "z.B."). A form beginning with a small letter may also be
-    // written with a capital ("Vol. 2" for "vol.").
+    // written with a capital ("Vol. 2" for "vol."); one read wherever it stands (anywhere,
+    // inside) only where its clause begins ("Approx. 5 km"), since inside a clause a capital shows
+    // a name ("I met Max."): a form read with a capital there is a row of its own ("Dept.").
     std::string_view written;
     std::string_view spoken;
     Place place = Place::anywhere;
     // The word written out as the rules of agreement read the noun after a number ("Seite",
     // "páginas", "Millionen"); none: the spoken form.
     std::string_view noun = {};
+    // Said instead after the number one, where the language says its noun in the singular there
+    // ("1 wks" is "one week"); none: the spoken form.
+    std::string_view one = {};
 };
 
 // The letter a row is looked up by: its first byte, an ASCII letter in lower case.
@@ -161,21 +166,29 @@ constexpr bool may_end_before_point(std::string_view form, size_t byte) {
 }
 
 // By the byte before the full stop that ends a text, the rows (by index, the first 1,024)
-// goes_on_after looks at: those a sentence goes on after, and those of several words with a
-// full stop inside, where the text may end in the row or in its words up to that full stop.
+// goes_on_after looks at: those a sentence goes on after, and those of several words up to a full
+// stop inside them, whose own byte before that full stop is that one (or, where that byte is
+// their first letter, its capital; where it is a blank or none, any byte).
 using RowsByByte = std::array<RowBits, 256>;
 
 constexpr RowsByByte going_on_rows(std::span<const Abbreviation> rows, bool capitalised_nouns) {
     RowsByByte bits{};
     for (size_t i = 0; i < rows.size() && i < 1024; ++i) {
         const std::string_view written = rows[i].written;
-        const bool goes_on = goes_on_after_row(rows[i], capitalised_nouns);
-        for (size_t byte = 0; byte < 256; ++byte) {
-            bool looked_at = goes_on && may_end_before_point(written, byte);
-            for (size_t space = written.find(' '); !looked_at && space != std::string_view::npos; space = written.find(' ', space + 1))
-                looked_at = written[space - 1] == '.' && may_end_before_point(written.substr(0, space), byte);
-            if (looked_at) bits[byte][i / 64] |= uint64_t{1} << (i % 64);
-        }
+        const uint64_t bit = uint64_t{1} << (i % 64);
+        // A text may end in the row's words up to the full stop at `stop`.
+        const auto ends_at = [&](size_t stop) {
+            if (stop == 0 || written[stop - 1] == ' ') {
+                for (RowBits& of_byte : bits) of_byte[i / 64] |= bit;
+                return;
+            }
+            const char c = written[stop - 1];
+            bits[static_cast<unsigned char>(c)][i / 64] |= bit;
+            if (stop == 1 && c >= 'a' && c <= 'z') bits[static_cast<unsigned char>(c - 'a' + 'A')][i / 64] |= bit;
+        };
+        if (goes_on_after_row(rows[i], capitalised_nouns)) ends_at(written.size() - 1);
+        for (size_t space = written.find(' '); space != std::string_view::npos; space = written.find(' ', space + 1))
+            if (space > 0 && written[space - 1] == '.') ends_at(space - 1);
     }
     return bits;
 }
@@ -186,9 +199,12 @@ constexpr RowsByByte second_byte_rows(std::span<const Abbreviation> rows) {
     RowsByByte bits{};
     for (size_t i = 0; i < rows.size() && i < 1024; ++i) {
         const std::string_view written = rows[i].written;
-        for (size_t byte = 0; byte < 256; ++byte)
-            if (written.size() < 2 || written[1] == ' ' || static_cast<unsigned char>(written[1]) == byte)
-                bits[byte][i / 64] |= uint64_t{1} << (i % 64);
+        const uint64_t bit = uint64_t{1} << (i % 64);
+        if (written.size() < 2 || written[1] == ' ') {
+            for (RowBits& of_byte : bits) of_byte[i / 64] |= bit;
+        } else {
+            bits[static_cast<unsigned char>(written[1])][i / 64] |= bit;
+        }
     }
     return bits;
 }
@@ -220,6 +236,10 @@ struct Language {
     // shows no sentence's start, and only an abbreviation read wherever it stands ("usw.") ends
     // its sentence there; the full stops of the others end one only at the end of the text.
     bool capitalised_nouns = false;
+    // Whether the language's date class reads a month written short with its day ("Sept. 3",
+    // "5 Jan. 2024"): a month's row is then read only before its year with no day beside it
+    // ("Jan. 2020").
+    bool dates_read_months = false;
     // Derived from the rows, never given: where a text that ends in a full stop may end in one
     // of the rows goes_on_after looks for.
     BytePairs going_on = going_on_ends(rows, capitalised_nouns);

@@ -909,7 +909,17 @@ void read_month_word_dates(Readings& readings, Reader date, Words months) {
     const std::string_view sentence = readings.sentence();
     for (size_t i = 0; i + 1 < all.size(); ++i) {
         const Word& day = all[i];
-        const std::string_view digits = readings.core(day);
+        std::string_view digits = readings.core(day);
+        size_t begin = day.core_begin;
+        // The last day of a range of days joined by a dash ("3.–5. Mai"), whose first day the
+        // range reads.
+        for (const std::string_view dash : {std::string_view("\u2013"), std::string_view("\u2014"), std::string_view("-")}) {
+            const size_t at = digits.rfind(dash);
+            if (at == std::string_view::npos || at < 2 || digits[at - 1] != '.' || !ascii::is_digit(digits[at - 2])) continue;
+            begin += at + dash.size();
+            digits.remove_prefix(at + dash.size());
+            break;
+        }
         // The day's point right after its digits, and nothing else after them in the word.
         if (digits.empty() || digits.size() > 2 || !ascii::is_digits(digits) || day.core_end + 1 != day.end ||
             sentence[day.core_end] != '.' || all[i + 1].core_begin != all[i + 1].begin)
@@ -922,7 +932,7 @@ void read_month_word_dates(Readings& readings, Reader date, Words months) {
             const std::string_view year = readings.core(all[i + 2]);
             if (year.size() == 4 && ascii::is_digits(year)) end = all[i + 2].core_end;
         }
-        const std::string_view written = sentence.substr(day.core_begin, end - day.core_begin);
+        const std::string_view written = sentence.substr(begin, end - begin);
         const std::optional<std::string> said = date(written);
         if (!said) continue;
         std::vector<std::string> words = text::split_white_space(*said);
@@ -930,7 +940,7 @@ void read_month_word_dates(Readings& readings, Reader date, Words months) {
         // The class's own spelling ("maerz"), with the capital the text gives the month.
         if (!month.empty() && ascii::is_upper(month.front()) && ascii::is_lower(words[1].front()))
             words[1].front() = static_cast<char>(words[1].front() - 'a' + 'A');
-        readings.add(day.core_begin, end, {Reading::date, std::string(written), text::join_words(words)});
+        readings.add(begin, end, {Reading::date, std::string(written), text::join_words(words)});
     }
 }
 
