@@ -1,10 +1,13 @@
 #include "tn/first_readings.h"
 
+#include "tn/number_shapes.h"
+
 #include "ascii.h"
 #include "text.h"
 #include "tn/abbreviation_reading.h"
 #include "tn/english_date_reading.h"
 #include "tn/fraction_shape.h"
+#include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/roman_reading.h"
 #include "tn/sign_readings.h"
@@ -810,7 +813,9 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
             const std::string_view run = core.substr(at, end - at);
             if (!said.empty()) said += ' ';
             if (!digit_run) said += run;
-            else if (run.size() <= 2 && run.front() != '0' && cardinal(run)) said += *cardinal(run);
+            // A count before the letters ("1000K", "4K", "3D") is said as the number it is; later
+            // runs are one or two digits as a number, longer ones digit by digit ("BA123").
+            else if (run.front() != '0' && (run.size() <= 2 || (at == 0 && run.size() <= 4)) && cardinal(run)) said += *cardinal(run);
             else said += digits(run);
             at = end;
         }
@@ -1116,6 +1121,31 @@ void read_short_names(Readings& readings, std::span<const ShortName> names, Word
 
 namespace {
 
+// Four numbers up to 255 joined by dots ("192.168.1.10"), but groups of thousands where dots
+// group them ("1.234.567.890"), read by the language's class for them. Where the class declines an address, each number digit
+// by digit, the parts apart as a telephone number's groups are ("10.0.0.1" is no "zehntausendeins").
+void read_internet_addresses(Readings& readings, Reader address, std::string (*digits)(std::string_view), bool dots_group) {
+    for (const Word& word : readings.words()) {
+        const std::string_view core = readings.core(word);
+        if (core.size() < 7 || core.size() > 15 || !ascii::is_digit(core.front()) || !ascii::is_digit(core.back())) continue;
+        const std::vector<std::string_view> parts = ascii::split(core, '.');
+        if (parts.size() != 4) continue;
+        const bool numbers = std::all_of(parts.begin(), parts.end(), [](std::string_view part) {
+            return !part.empty() && part.size() <= 3 && ascii::is_digits(part) && (part.size() == 1 || part.front() != '0') &&
+                   std::stoi(std::string(part)) <= 255;
+        });
+        const bool thousands =
+            dots_group && std::all_of(parts.begin() + 1, parts.end(), [](std::string_view part) { return part.size() == 3; });
+        if (!numbers || thousands) continue;
+        std::optional<std::string> said = address(core);
+        if (!said && digits) {
+            said.emplace();
+            for (const std::string_view part : parts) *said += (said->empty() ? "" : ", ") + digits(part);
+        }
+        if (said) readings.add(word.core_begin, word.core_end, {Reading::electronic, std::string(core), *said});
+    }
+}
+
 // The quotation marks, guillemets, inverted marks and dashes that are not ASCII at the edges of a
 // word ("¿3", "«10", "5»", "“Dr.", "€—") stand apart from it, as the
 // ASCII ones do, so that the classes read the word: the search cuts its tokens where a stretch
@@ -1149,6 +1179,10 @@ template <class Each>
 void read_in_order(const Language& language, Each&& each) {
     if (language.signs) {
         each([&](Readings& r) { read_addresses(r, language.signs->electronic); });
+        if (language.internet_address)
+            each([&](Readings& r) {
+                read_internet_addresses(r, language.internet_address, language.code_digits, language.dots_group_thousands);
+            });
         each([&](Readings& r) { read_signs(r, *language.signs, language.unspaced); });
         each([&](Readings& r) { read_degree_ordinals(r, *language.signs); });
     }
@@ -1164,19 +1198,23 @@ void read_in_order(const Language& language, Each&& each) {
     if (language.year_first_date) each([&](Readings& r) { read_year_first_dates(r, language.year_first_date); });
     if (!language.short_names.empty())
         each([&](Readings& r) { read_short_names(r, language.short_names, language.ranges.dashes, language.months); });
+    if (language.numbers) each([&](Readings& r) { number_shapes::read_dashed_telephones(r, *language.numbers); });
     each([&](Readings& r) { read_dash_ranges(r, language.ranges); });
     if (language.pointed_date)
         each([&](Readings& r) { read_pointed_words(r, language.pointed_date, Reading::date, language.pointed_not_after); });
     if (language.day_and_month) each([&](Readings& r) { read_days_and_months(r, language.day_and_month, language.date_words); });
     if (language.fraction) each([&](Readings& r) { read_fractions(r, language.fraction, language.unspaced); });
+    if (language.numbers) each([&](Readings& r) { number_shapes::read_spaced_decimals(r, *language.numbers); });
     if (language.spaced_cardinal)
         each([&](Readings& r) { read_spaced_groups(r, language.spaced_measure, language.spaced_cardinal, language.spaced_telephone); });
+    if (language.numbers) each([&](Readings& r) { number_shapes::read_blank_telephones(r, *language.numbers); });
     if (!language.number_word.empty()) each([&](Readings& r) { read_number_signs(r, language.number_word, language.unspaced); });
     if (language.code_cardinal)
         each([&](Readings& r) {
             read_letter_codes(r, language.code_cardinal, language.code_digits, language.code_classes, language.unspaced);
         });
     if (!language.marks_after_words.empty()) each([&](Readings& r) { read_marks_after_words(r, language.marks_after_words); });
+    if (language.numbers) each([&](Readings& r) { number_shapes::read_leading_zeros(r, *language.numbers); });
     if (language.numerals) each([&](Readings& r) { roman_reading::read(r, *language.numerals); });
     if (language.abbreviations) each([&](Readings& r) { abbreviation_reading::read(r, *language.abbreviations); });
     if (!language.unspaced) each([](Readings& r) { read_wide_marks_at_edges(r); });
