@@ -355,6 +355,9 @@ constexpr Abbreviation ROWS[] = {
     {"vols.", "volumes", before_number},
     {"vs.", "versus", inside},
     {"vs", "versus", inside},
+    // Written with a capital inside a title ("Kramer Vs. Kramer").
+    {"Vs.", "versus", inside},
+    {"Vs", "versus", inside},
     {"vv.", "verses", before_number},
     {"w/", "with", inside},
     // Written in full, but a house number before its street's name makes the whole an address.
