@@ -2,7 +2,8 @@
 // name glued to its number or version ("iPhone15", "Win10", "USB3.0", "Python3.11"), and a
 // quotation mark, guillemet, inverted mark or dash that is not ASCII at a word's edge ("¿3",
 // "«10 euros»", "“Dr. Smith”"), which must leave the word to the class that reads it, as "(" and
-// ")" do. Seeded generators over names, numbers, marks, positions and languages.
+// ")" do; and numbers glued by dots into an internet address ("192.168.1.10"), which are no
+// number's groups. Seeded generators over names, numbers, marks, positions and languages.
 
 #include "text-normalisation/WrittenMatrix.h"
 
@@ -162,6 +163,35 @@ TEST(WrittenGluedTokens, AnInvertedMarkBeforeTheFirstWordLeavesItToItsClass) {
             EXPECT_EQ(said.substr(0, open.size()), open) << text << "\n  said: " << said;
             EXPECT_NE(said[open.size()], ' ') << text << "\n  said: " << said;
         }
+    }
+}
+
+TEST(WrittenGluedTokens, AnInternetAddressIsNoNumberOfGroupsOnEitherPath) {
+    // The words a number of thousands or more would say.
+    const std::vector<std::string> large{"thousand", "million", "tausend", "million", "mil ", "millon", "mille", "milliard"};
+    std::mt19937_64 random(142'530'000);
+    for (int round = 0; round < 210; ++round) {
+        const GluedLanguage& language = pick(random, gluedLanguages());
+        std::string address;
+        for (int part = 0; part < 4; ++part) {
+            const int size = between(random, 0, 2);
+            const int value = size == 0 ? between(random, 0, 9) : size == 1 ? between(random, 10, 99) : between(random, 100, 255);
+            address += (part ? "." : "") + std::to_string(value);
+        }
+        // Where dots group thousands, three digits in every part after the first are a number.
+        const bool grouping = address.size() >= 13 && address[address.size() - 4] == '.' && address[address.size() - 8] == '.' &&
+                              address[address.size() - 12] == '.';
+        if (grouping && std::string(language.code) != "en") continue;
+        const std::string text = language.before + address + language.after;
+        const std::string grammar = gluedCall(true, text, language.code), search = gluedCall(false, text, language.code);
+        expectGluedReadAlike(text, language.code, grammar, search);
+        for (const std::string& said : {grammar, search})
+            for (const std::string& word : large) EXPECT_EQ(said.find(word), std::string::npos) << text << "\n  said: " << said;
+    }
+    // Groups of thousands stay a number.
+    for (const char* lang : {"de", "es", "fr"}) {
+        const std::string text = std::string("Es ") + "1.234.567.890 ok.";
+        for (const bool grammar : {true, false}) EXPECT_FALSE(gluedHoldsDigit(gluedCall(grammar, text, lang))) << lang << ": " << text;
     }
 }
 

@@ -192,10 +192,12 @@ TEST(GermanWrittenAgreement, ADatesDayTakesTheEndingItsPrepositionOrArticleAsks)
         agreementExpect("Der " + std::to_string(first) + ". " + month + " ist frei.", [&](const std::string& said, const std::vector<std::string>& words) {
             EXPECT_TRUE(agreementHas(words, agreementDay(first, "e"))) << said;
         });
-        const Before& before = agreementPick(random, befores);
-        const std::string range = std::string("Urlaub ") + (std::string(before.words) == "am" ? "vom" : "von") + " " +
-                                  std::to_string(first) + ". bis " + std::to_string(second) + ". " + month + ".";
-        const std::string ending = std::string(before.words) == "am" ? "en" : "em";
+        // "von 3. bis 5. Mai", "vom 3.–5. Mai", and with no word before the first day "3.–5. Mai".
+        const int kind = round % 3;
+        const std::string joint = round % 2 ? ". bis " : ".\u2013";
+        const std::string range = std::string("Urlaub ") + (kind == 0 ? "vom " : kind == 1 ? "von " : "") + std::to_string(first) + joint +
+                                  std::to_string(second) + ". " + month + ".";
+        const std::string ending = kind == 0 ? "en" : kind == 1 ? "em" : "er";
         agreementExpect(range, [&](const std::string& said, const std::vector<std::string>& words) {
             EXPECT_TRUE(agreementHas(words, agreementDay(first, ending))) << range << "\n  said: " << said;
             EXPECT_TRUE(agreementHas(words, agreementDay(second, ending))) << range << "\n  said: " << said;

@@ -909,7 +909,17 @@ void read_month_word_dates(Readings& readings, Reader date, Words months) {
     const std::string_view sentence = readings.sentence();
     for (size_t i = 0; i + 1 < all.size(); ++i) {
         const Word& day = all[i];
-        const std::string_view digits = readings.core(day);
+        std::string_view digits = readings.core(day);
+        size_t begin = day.core_begin;
+        // The last day of a range of days joined by a dash ("3.–5. Mai"), whose first day the
+        // range reads.
+        for (const std::string_view dash : {std::string_view("\u2013"), std::string_view("\u2014"), std::string_view("-")}) {
+            const size_t at = digits.rfind(dash);
+            if (at == std::string_view::npos || at < 2 || digits[at - 1] != '.' || !ascii::is_digit(digits[at - 2])) continue;
+            begin += at + dash.size();
+            digits.remove_prefix(at + dash.size());
+            break;
+        }
         // The day's point right after its digits, and nothing else after them in the word.
         if (digits.empty() || digits.size() > 2 || !ascii::is_digits(digits) || day.core_end + 1 != day.end ||
             sentence[day.core_end] != '.' || all[i + 1].core_begin != all[i + 1].begin)
@@ -922,7 +932,7 @@ void read_month_word_dates(Readings& readings, Reader date, Words months) {
             const std::string_view year = readings.core(all[i + 2]);
             if (year.size() == 4 && ascii::is_digits(year)) end = all[i + 2].core_end;
         }
-        const std::string_view written = sentence.substr(day.core_begin, end - day.core_begin);
+        const std::string_view written = sentence.substr(begin, end - begin);
         const std::optional<std::string> said = date(written);
         if (!said) continue;
         std::vector<std::string> words = text::split_white_space(*said);
@@ -930,7 +940,7 @@ void read_month_word_dates(Readings& readings, Reader date, Words months) {
         // The class's own spelling ("maerz"), with the capital the text gives the month.
         if (!month.empty() && ascii::is_upper(month.front()) && ascii::is_lower(words[1].front()))
             words[1].front() = static_cast<char>(words[1].front() - 'a' + 'A');
-        readings.add(day.core_begin, end, {Reading::date, std::string(written), text::join_words(words)});
+        readings.add(begin, end, {Reading::date, std::string(written), text::join_words(words)});
     }
 }
 
@@ -1106,6 +1116,31 @@ void read_short_names(Readings& readings, std::span<const ShortName> names, Word
 
 namespace {
 
+// Four numbers up to 255 joined by dots ("192.168.1.10"), but groups of thousands where dots
+// group them ("1.234.567.890"), read by the language's class for them. Where the class declines an address, each number digit
+// by digit, the parts apart as a telephone number's groups are ("10.0.0.1" is no "zehntausendeins").
+void read_internet_addresses(Readings& readings, Reader address, std::string (*digits)(std::string_view), bool dots_group) {
+    for (const Word& word : readings.words()) {
+        const std::string_view core = readings.core(word);
+        if (core.size() < 7 || core.size() > 15 || !ascii::is_digit(core.front()) || !ascii::is_digit(core.back())) continue;
+        const std::vector<std::string_view> parts = ascii::split(core, '.');
+        if (parts.size() != 4) continue;
+        const bool numbers = std::all_of(parts.begin(), parts.end(), [](std::string_view part) {
+            return !part.empty() && part.size() <= 3 && ascii::is_digits(part) && (part.size() == 1 || part.front() != '0') &&
+                   std::stoi(std::string(part)) <= 255;
+        });
+        const bool thousands =
+            dots_group && std::all_of(parts.begin() + 1, parts.end(), [](std::string_view part) { return part.size() == 3; });
+        if (!numbers || thousands) continue;
+        std::optional<std::string> said = address(core);
+        if (!said && digits) {
+            said.emplace();
+            for (const std::string_view part : parts) *said += (said->empty() ? "" : ", ") + digits(part);
+        }
+        if (said) readings.add(word.core_begin, word.core_end, {Reading::electronic, std::string(core), *said});
+    }
+}
+
 // The quotation marks, guillemets, inverted marks and dashes that are not ASCII at the edges of a
 // word ("¿3", "«10", "5»", "“Dr.", "€—") stand apart from it, as the
 // ASCII ones do, so that the classes read the word: the search cuts its tokens where a stretch
@@ -1139,6 +1174,10 @@ template <class Each>
 void read_in_order(const Language& language, Each&& each) {
     if (language.signs) {
         each([&](Readings& r) { read_addresses(r, language.signs->electronic); });
+        if (language.internet_address)
+            each([&](Readings& r) {
+                read_internet_addresses(r, language.internet_address, language.code_digits, language.dots_group_thousands);
+            });
         each([&](Readings& r) { read_signs(r, *language.signs, language.unspaced); });
         each([&](Readings& r) { read_degree_ordinals(r, *language.signs); });
     }

@@ -234,6 +234,10 @@ struct SlashWords;  // tn/slash_readings.h
 // abbreviations.
 struct Language {
     const SignWords* signs = nullptr;
+    // A dotted internet address ("192.168.1.10"), read by the language's class for it: the
+    // grammars would take its dots for a number's groups.
+    Reader internet_address = nullptr;
+    bool dots_group_thousands = false;  // with internet_address: "1.234.567.890" is a number
     const SlashWords* slashes = nullptr;
     const rate_reading::Language* rates = nullptr;
     Reader english_date = nullptr;  // the date class that reads an English month first

@@ -164,8 +164,9 @@ void give_endings(std::vector<Piece>& pieces) {
         bool date = piece.reading == Reading::date;
         // The noun after the ordinal, or after the last of the ordinals it is joined to.
         size_t noun_at = i + 1;
-        while (!date && noun_at + 1 < pieces.size() && is_word(pieces, noun_at) &&
-               context_rules::is_one_of(pieces[noun_at].written, JOINING)) {
+        while (!date && noun_at + 1 < pieces.size() &&
+               ((is_word(pieces, noun_at) && context_rules::is_one_of(pieces[noun_at].written, JOINING)) ||
+                pieces[noun_at].reading == Reading::range)) {
             if (pieces[noun_at + 1].reading == Reading::date) date = true;
             else if (pieces[noun_at + 1].reading != Reading::ordinal) break;
             noun_at += 2;
@@ -182,6 +183,8 @@ void give_endings(std::vector<Piece>& pieces) {
             ending = ending_after(pieces[i - 1].written, noun, is_word(pieces, i - 2) && is_preposition(pieces[i - 2].written));
         if (!ending && date && is_word(pieces, i - 1)) ending = date_after_preposition(pieces[i - 1].written);
         if (!ending && !date) ending = strong_ending(noun);
+        // A date's first day with no article is said as the date's day is ("dritter bis fünfter Mai").
+        if (!ending && date && piece.reading == Reading::ordinal) ending = "er";
         endings[i] = ending;
         if (!ending) continue;
         std::vector<std::string> words = text::split_white_space(piece.spoken);

@@ -7,6 +7,7 @@
 #include "tn/de/measure.h"
 #include "tn/de/money.h"
 #include "tn/de/ordinal.h"
+#include "tn/de/telephone.h"
 #include "tn/de/time.h"
 #include "tn/de/mod.h"
 #include "tn/first_readings.h"
@@ -93,6 +94,8 @@ constexpr rate_reading::Language RATES{.per = "pro", .measure = measure::parse, 
 }  // namespace
 
 const Language GERMAN{.signs = &SIGNS,
+                       .internet_address = telephone::parse,
+                       .dots_group_thousands = true,
                       .slashes = &SLASHES,
                       .rates = &RATES,
                       .english_date = date::parse,

@@ -87,6 +87,7 @@ constexpr rate_reading::Language RATES{.per = "per", .measure = measure::parse, 
 }  // namespace
 
 const Language ENGLISH{.signs = &SIGNS,
+                       .internet_address = electronic::parse,
                        .slashes = &SLASHES,
                        .rates = &RATES,
                        .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "to", cardinal::parse, false, VERSUS, false,

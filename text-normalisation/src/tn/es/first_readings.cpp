@@ -96,6 +96,8 @@ constexpr rate_reading::Language RATES{.per = "por", .measure = measure::parse, 
 }  // namespace
 
 const Language SPANISH{.signs = &SIGNS,
+                       .internet_address = telephone::parse,
+                       .dots_group_thousands = true,
                        .slashes = &SLASHES,
                        .rates = &RATES,
                        .english_date = date::parse,

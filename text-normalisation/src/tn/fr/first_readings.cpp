@@ -13,6 +13,7 @@
 #include "tn/fr/measure.h"
 #include "tn/fr/money.h"
 #include "tn/fr/ordinal.h"
+#include "tn/fr/telephone.h"
 #include "tn/fr/time.h"
 #include "tn/fr/mod.h"
 
@@ -87,6 +88,8 @@ constexpr rate_reading::Language RATES{.per = "par", .measure = measure::parse, 
 }  // namespace
 
 const Language FRENCH{.signs = &SIGNS,
+                       .internet_address = telephone::parse,
+                       .dots_group_thousands = true,
                       .slashes = &SLASHES,
                       .rates = &RATES,
                       .english_date = date::parse,
