@@ -238,12 +238,55 @@ std::vector<WrittenPiece> sign_row_groups(const SignSpeech& speech, std::mt19937
         return {number_piece(std::to_string(first) + " " + std::to_string(thousands) + speech.thousands + tail,
                              {speech.words(first), speech.words(thousands * 1000 + rest)})};
     }
+    // A first group of four digits or more: the groups are no one number, said digit by digit.
+    if (between(random, 0, 3) == 0) {
+        const std::string first = std::to_string(between(random, 1000, 99999)), second = std::to_string(between(random, 100, 999));
+        return {number_piece(first + " " + second, {speech.digits(first), speech.digits(second)})};
+    }
     // A group of one, two or four digits after the blank: no thousands' group ("256 42", "12 3456");
     // four only where a number of them alone is never a year's.
     const bool four = !speech.thousands.empty() && between(random, 0, 2) == 0;
     const int64_t first = four ? between(random, 1, 99) : between(random, 1, 999);
     const int64_t second = four ? between(random, 1000, 9999) : between(random, 0, 1) == 0 ? between(random, 1, 9) : between(random, 10, 99);
     return {number_piece(std::to_string(first) + " " + std::to_string(second), {speech.words(first), speech.words(second)})};
+}
+
+std::vector<WrittenPiece> sign_row_spaced_decimal(const SignSpeech& speech, std::mt19937_64& random) {
+    // Two thousand to 9 900 in hundreds: the speller's words for them are the decimal class's (a
+    // German speller says 1100 to 1999 as years).
+    const int64_t whole = between(random, 2, 9) * 1000 + between(random, 0, 9) * 100;
+    std::string group = std::to_string(whole % 1000);
+    group.insert(0, 3 - group.size(), '0');
+    std::string fraction = std::to_string(between(random, 1, 99));
+    const std::string mark = between(random, 0, 1) == 0 ? "," : ".";
+    const std::string blank = speech.spaced && between(random, 0, 2) == 0 ? "\u00A0" : " ";
+    WrittenPiece piece = number_piece(std::to_string(whole / 1000) + blank + group + mark + fraction,
+                                      {speech.words(whole), speech.point, speech.digits(fraction)});
+    if (speech.dot_is_unit_word && speech.point == speech.dot) piece.unit_words.push_back(speech.point);
+    return {piece};
+}
+
+std::vector<WrittenPiece> sign_row_leading_zeros(const SignSpeech& speech, std::mt19937_64& random) {
+    std::string zeroed = sign_row_zeroed(random, 3);
+    if (zeroed.size() < 3) zeroed += std::to_string(between(random, 1, 9));
+    return {number_piece(zeroed, {speech.digits(zeroed)})};
+}
+
+std::vector<WrittenPiece> sign_row_dashed_telephone(const SignSpeech& speech, std::mt19937_64& random) {
+    static const std::vector<std::string> DASHES{"\u2013", "\u2014", "-"};
+    const auto group = [&random](int size) {
+        std::string digits;
+        for (int i = 0; i < size; ++i) digits += static_cast<char>('0' + between(random, 0, 9));
+        return digits;
+    };
+    if (between(random, 0, 2) == 0) {
+        // A "+" between two groups is no sign ("01-23+45-6789").
+        const std::string a = "0" + group(1), b = group(2), c = group(2), d = group(4);
+        return {number_piece(a + "-" + b + "+" + c + "-" + d, {speech.digits(a), speech.digits(b), speech.digits(c), speech.digits(d)})};
+    }
+    const std::string& dash = pick(random, DASHES);
+    const std::string a = "0" + group(between(random, 1, 2)), b = group(4), c = group(4);
+    return {number_piece(a + dash + b + dash + c, {speech.digits(a), speech.digits(b), speech.digits(c)})};
 }
 
 }  // namespace
@@ -265,6 +308,9 @@ std::vector<MatrixClass> sign_rows(const SignSpeech& speech) {
     rows.push_back(row("zeros", sign_row_zeros));
     rows.push_back(row("offset", sign_row_offset));
     rows.push_back(row("groups", sign_row_groups));
+    if (!speech.point.empty()) rows.push_back(row("spaced decimal", sign_row_spaced_decimal));
+    rows.push_back(row("leading zeros", sign_row_leading_zeros));
+    if (speech.dashed_telephones) rows.push_back(row("dashed telephone", sign_row_dashed_telephone));
     return rows;
 }
 

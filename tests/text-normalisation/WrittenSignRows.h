@@ -60,6 +60,12 @@ struct SignSpeech {
     // reads a number with it beside another after a blank ("256 4,231") as the sentence search
     // does; none where blank groups are drawn without it.
     std::string thousands{};
+    // The word of the decimal mark ("point", "komma"): digits grouped by blanks with a decimal
+    // part ("7 200,5", "3 000.25") are read as one decimal; none where the row is not drawn.
+    std::string point{};
+    // Telephone numbers written with en or em dashes, or with a "+" between two groups
+    // ("03–1234–5678", "01-23+45-6789"), read group by group digit by digit.
+    bool dashed_telephones = false;
 };
 
 // The rows "address", "sign", "temperature", "reference", "slash date" and "hours"; "zeros":
@@ -67,7 +73,11 @@ struct SignSpeech {
 // "umask = 002", "+0200"), said digit by digit; "offset": a zone and its signed offset of one to
 // four digits ("UTC-5", "GMT+10", "CET−0100", "UTC +2"), said with the sign's word; "groups":
 // numbers after a blank that no thousands' group joins to the one before ("256 42", "12 3456",
-// "256 4,231"), each read on its own.
+// "256 4,231"), each read on its own, and a first group of four digits or more ("1234 567"), the
+// groups said digit by digit; "spaced decimal": digits grouped by blanks with a decimal part after
+// either mark, read as one decimal; "leading zeros": a number written with leading zeros alone
+// ("007", "0806"), digit by digit; "dashed telephone": a telephone number with dashes or a "+"
+// between its groups, group by group.
 std::vector<MatrixClass> sign_rows(const SignSpeech& speech);
 
 // The classes followed by the rows.

@@ -8,6 +8,7 @@
 #include "text-normalisation/WrittenMatrix.h"
 #include "text-normalisation/WrittenRateRows.h"
 
+#include "text.h"
 #include "veve.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,126 @@ TEST(WrittenTokenShapes, DigitsGroupedByBlanksAfterASingleDigitAreOneNumber) {
         const std::string text = "Son " + number + " personas hoy.";
         expect_read_alike(text, "es", [&](const std::string& said) {
             EXPECT_NE(said.find("millon"), std::string::npos) << text << "\n  said: " << said;
+        });
+    }
+}
+
+// The words of a sentence around a number in each language: before, after, and whether the
+// language writes its words without spaces.
+struct ShapeFrame {
+    const char* lang;
+    std::string before, after;
+    bool unspaced = false;
+};
+const std::vector<ShapeFrame>& shape_frames() {
+    static const std::vector<ShapeFrame> FRAMES{
+        {"en", "We counted ", " today.", false}, {"en", "It is ", ", or so", false}, {"de", "Wir z\u00E4hlten ", " heute.", false},
+        {"de", "", " und mehr", false}, {"es", "Contamos ", " hoy.", false}, {"es", "\u00BFSon ", "?", false},
+        {"fr", "Nous avons compt\u00E9 ", " hier.", false}, {"fr", "\u00AB ", " \u00BB", false},
+        {"hi", "\u0939\u092E\u0928\u0947 ", " \u0926\u0947\u0916\u093E\u0964", false}, {"hi", "", "", false},
+        {"ja", "\u6570\u306F", "\u3067\u3059\u3002", true}, {"ja", "", "", true}, {"ja", "\u300C", "\u300D", true},
+        {"zh", "\u6570\u5B57\u662F", "\u3002", true}, {"zh", "", "", true}, {"zh", "\uFF08", "\uFF09", true}};
+    return FRAMES;
+}
+
+// The language's decimal mark, as its decimal class reads it.
+char shape_decimal_mark(const std::string& lang) { return lang == "de" || lang == "es" || lang == "fr" ? ',' : '.'; }
+
+std::string shape_group(std::mt19937_64& random) {
+    std::string group = std::to_string(between(random, 0, 999));
+    group.insert(0, 3 - group.size(), '0');
+    return group;
+}
+
+// Digits grouped by blanks are one number only after a first group of one to three digits and
+// before groups of exactly three with no other mark: a first group of four or more, or a comma
+// or full stop in a group, makes numbers of their own, on both paths alike, never the number the
+// digits make without their blanks.
+TEST(WrittenTokenShapes, BlanksAfterALongGroupOrBesideAMarkJoinNoNumber) {
+    const std::vector<std::string> blanks{" ", "\u00A0", "\u202F"};
+    std::mt19937_64 random(142'370'000);
+    for (int round = 0; round < 240; ++round) {
+        const ShapeFrame& frame = pick(random, shape_frames());
+        const std::string blank = frame.unspaced ? " " : pick(random, blanks);
+        std::string number;
+        switch (between(random, 0, 3)) {
+        case 0: number = std::to_string(between(random, 1000, 99999)) + blank + shape_group(random); break;  // "1234 567"
+        // With a decimal comma the first part's digits are said one by one, as a zero-led group's
+        // are: a later group of 100 or more tells the readings apart.
+        case 1: number = std::to_string(between(random, 1, 9)) + pick(random, std::vector<std::string>{",", "."}) + shape_group(random) + blank + std::to_string(between(random, 100, 999)); break;
+        case 2: number = std::to_string(between(random, 100, 999)) + blank + std::to_string(between(random, 1, 9)) + "," + shape_group(random); break;
+        default: number = std::to_string(between(random, 1000, 9999)) + blank + shape_group(random) + blank + shape_group(random); break;
+        }
+        const std::string text = frame.before + number + frame.after;
+        std::string joined = number;
+        for (const std::string& b : blanks)
+            for (size_t at = joined.find(b); at != std::string::npos; at = joined.find(b)) joined.erase(at, b.size());
+        const std::string one = shapeCall(false, frame.before + joined + frame.after, frame.lang);
+        expect_read_alike(text, frame.lang, [&](const std::string& said) {
+            EXPECT_NE(WrittenSentenceProperty::words_of(said), WrittenSentenceProperty::words_of(one))
+                << frame.lang << ": " << text << "\n  said as one number: " << said;
+        });
+    }
+}
+
+// Digits grouped by blanks with a comma or a full stop and digits after the last group ("1 000,5",
+// "12 345.75"): the mark is the decimal sign, and every group keeps its value: the number is read
+// as the language reads it written without blanks with its own decimal mark ("1000,5", "1000.5"),
+// on both paths, in every language, in any frame.
+TEST(WrittenTokenShapes, DigitsGroupedByBlanksWithADecimalPartKeepEveryGroup) {
+    const std::vector<std::string> blanks{" ", "\u00A0", "\u202F"};
+    std::mt19937_64 random(142'380'000);
+    for (int round = 0; round < 280; ++round) {
+        const ShapeFrame& frame = pick(random, shape_frames());
+        const std::string blank = frame.unspaced ? " " : pick(random, blanks);
+        const char own = shape_decimal_mark(frame.lang);
+        const char mark = between(random, 0, 1) == 0 ? ',' : '.';
+        // Up to eight digits before the mark: longer runs of digits alone are read digit by digit.
+        const int later = between(random, 1, 2);
+        std::string number = std::to_string(later == 1 ? between(random, 1, 999) : between(random, 1, 99)), plain = number;
+        for (int groups = later; groups > 0; --groups) {
+            const std::string group = shape_group(random);
+            number += blank + group;
+            plain += group;
+        }
+        // Three digits after a mark of another writing group its thousands: one, two or four.
+        std::string fraction = random_digits(random, 2);
+        if (fraction.empty()) fraction = "5";
+        if (mark == own && between(random, 0, 3) == 0) fraction = shape_group(random);
+        if (mark != own && between(random, 0, 3) == 0) fraction += shape_group(random);
+        if (mark != own && fraction.size() == 3) fraction += '7';
+        number += mark + fraction;
+        plain += own + fraction;
+        const std::string text = frame.before + number + frame.after;
+        for (const bool grammar : {false, true}) {
+            const std::string expected = shapeCall(grammar, frame.before + plain + frame.after, frame.lang);
+            EXPECT_EQ(WrittenSentenceProperty::words_of(shapeCall(grammar, text, frame.lang)), WrittenSentenceProperty::words_of(expected))
+                << frame.lang << (grammar ? " veve_tn_fst: " : " sentence search: ") << text << "\n  as " << plain << ": " << expected;
+        }
+        expect_read_alike(text, frame.lang, [](const std::string&) {});
+    }
+}
+
+// A number written with leading zeros ("007", "0806", "00") standing alone is said digit by digit,
+// every zero with it, on both paths, in every language and frame: each digit as the language
+// says it alone.
+TEST(WrittenTokenShapes, ANumberWithLeadingZerosSaysEveryDigit) {
+    std::mt19937_64 random(142'390'000);
+    for (int round = 0; round < 280; ++round) {
+        const ShapeFrame& frame = pick(random, shape_frames());
+        std::string number(static_cast<size_t>(between(random, 1, 3)), '0');
+        number += random_digits(random, 4);
+        if (number.size() < 2) number += std::to_string(between(random, 1, 9));
+        std::string digits;
+        for (const char c : number) {
+            if (!digits.empty() && !frame.unspaced) digits += ' ';
+            digits += shapeCall(false, std::string(1, c), frame.lang);
+            if (frame.unspaced) digits += ' ';
+        }
+        const std::string expected = text::trim(digits);
+        const std::string text = frame.before + number + frame.after;
+        expect_read_alike(text, frame.lang, [&](const std::string& said) {
+            EXPECT_NE(said.find(expected), std::string::npos) << frame.lang << ": " << text << "\n  said: " << said << "\n  digits: " << expected;
         });
     }
 }

@@ -224,9 +224,14 @@ Fst scaled(const MoneyReading& money, std::string_view sign) {
 Fst whole_number(std::string_view separators, const std::vector<std::string_view>& more_blanks) {
     std::vector<Fst> blanks{remove(" "), remove("\xC2\xA0"), remove("\xE2\x80\xAF")};
     for (const std::string_view blank : more_blanks) blanks.push_back(remove(blank));
-    std::vector<Fst> parts{then({either(blanks), repeat(digit(), 3)})};
-    if (!separators.empty()) parts.push_back(then({reads_only(one_of(separators)), digits()}));
-    Fst fst = then({digits(), star(either(parts))});
+    // Blanks join groups only after a first group of one to three digits and before groups of
+    // exactly three, with no other mark among them: "1234 567" and "1,234 567" are two numbers,
+    // as the classes read them.
+    const Fst first = then({digit(), optional(digit()), optional(digit())});
+    const Fst spaced = then({first, plus(then({either(blanks), repeat(digit(), 3)}))});
+    Fst unspaced = digits();
+    if (!separators.empty()) unspaced = then({digits(), star(then({reads_only(one_of(separators)), digits()}))});
+    Fst fst = either({unspaced, spaced});
     optimize(fst);
     return fst;
 }

@@ -47,10 +47,11 @@ Fst said(const NumberSpeaker& speaker, const Fst& digits);
 // speakers, the rest copied.
 Fst spoken_words(const std::vector<const NumberSpeaker*>& speakers);
 
-// A whole number as the cardinal and measure classes write it, its digits written: digits, with
-// a blank (a space, a no-break space, a narrow no-break space, and the further blanks given)
-// before each group of exactly three, and one of the `separators` between any two digits
-// ("1 250", "1.250.000"); a separator never stands first or last.
+// A whole number as the cardinal and measure classes write it, its digits written: digits with
+// one of the `separators` between any two ("1.250.000"; a separator never stands first or last),
+// or a first group of one to three digits and a blank (a space, a no-break space, a narrow
+// no-break space, and the further blanks given) before each later group of exactly three
+// ("1 250", "12 345 678"); blanks and separators never join one number together.
 Fst whole_number(std::string_view separators, const std::vector<std::string_view>& more_blanks = {});
 
 // A token of the type whose one field holds what `spoken` writes.

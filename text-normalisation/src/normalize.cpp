@@ -7,6 +7,7 @@
 #include "platform/foundation/Text.h"
 #include "registry/chains.h"
 #include "text.h"
+#include "tn/Stretch.h"
 #include "tn_context.h"
 
 #include <array>
@@ -162,8 +163,19 @@ std::string tn_normalize_lang(std::string_view text, std::string_view lang, cons
     const std::string trimmed = text::trim(text);
     // Hindi and Japanese run the same ten-class chain as the others (tn_normalize_lang_hi, _ja).
     if (const auto language = language_from_code(lang)) {
-        if (const SpeechParsers* own = parsers.tn_parsers(*language))
+        if (const SpeechParsers* own = parsers.tn_parsers(*language)) {
+            // A number whose shape the first readings read whole ("007", "1 000,5", "03–1234–5678")
+            // is said as both sentence paths say it.
+            if (own->first_readings) {
+                const std::vector<tn::Stretch> stretches = own->first_readings(trimmed);
+                if (stretches.size() == 1 && stretches.front().begin == 0 && stretches.front().end == trimmed.size()) {
+                    const tn::Piece& piece = stretches.front().piece;
+                    const bool zeros = piece.reading == tn::Reading::other && ascii::is_digits(piece.written);
+                    if (zeros || piece.reading == tn::Reading::decimal || piece.reading == tn::Reading::telephone) return piece.spoken;
+                }
+            }
             return tn_language_chain(trimmed, *own, context_rules(*language));
+        }
     }
     return tn_normalize(trimmed, parsers);
 }

@@ -548,7 +548,7 @@ const SignSpeech& signs_speech() {
         .celsius_one = "grad celsius", .celsius_many = "grad celsius", .fahrenheit_one = "grad fahrenheit",
         .fahrenheit_many = "grad fahrenheit", .degree_one = "grad", .degree_many = "grad",
         .reference_words = {"Rechnung", "Aktenzeichen", "Bestellung"}, .slash_word = "schraegstrich",
-        .hours = "stunden", .to = "bis"};
+        .hours = "stunden", .to = "bis", .point = "komma"};
     return speech;
 }
 

@@ -349,7 +349,7 @@ const SignSpeech& signs_speech() {
         .date = [](int month, int day) { return MONTHS[static_cast<size_t>(month - 1)] + " " + ordinal_words(day); },
         .month_first = true, .date_before = {"on", "due", "until", "since", "before", "after", "Monday"},
         .fraction_before = {"by", "from"}, .reference_words = {"Case", "Invoice", "Order", "Ref"},
-        .slash_word = "slash", .hours = "hours", .to = "to", .english_hours = true};
+        .slash_word = "slash", .hours = "hours", .to = "to", .english_hours = true, .point = "point"};
     return speech;
 }
 

@@ -318,7 +318,7 @@ const SignSpeech& signs_speech() {
         .date = [](int month, int day) { return (day == 1 ? std::string("uno") : words(day)) + " de " + MONTHS[static_cast<size_t>(month - 1)]; },
         .date_before = {"hasta", "lunes", "viernes", "el"}, .fraction_before = {"desde"},
         .reference_words = {"Ley", "Factura", "Decreto", "Expediente"}, .slash_word = "barra", .hours = "horas",
-        .hours_unit_word = true, .hours_count = [](int64_t n) { return words(n, Counting::feminine); }, .to = "a"};
+        .hours_unit_word = true, .hours_count = [](int64_t n) { return words(n, Counting::feminine); }, .to = "a", .point = "coma"};
     return speech;
 }
 

@@ -310,7 +310,7 @@ const SignSpeech& signs_speech() {
         .date = [](int month, int day) { return (day == 1 ? std::string("premier") : words(day)) + " " + MONTHS[static_cast<size_t>(month - 1)]; },
         .date_before = {"jusqu'au", "le", "lundi"}, .fraction_before = {"depuis"},
         .reference_words = {"loi", "facture", "dossier"}, .slash_word = "barre", .hours = "heures",
-        .hours_unit_word = true, .hours_count = [](int64_t n) { return words(n, true); }, .to = "\u00E0"};
+        .hours_unit_word = true, .hours_count = [](int64_t n) { return words(n, true); }, .to = "\u00E0", .point = "virgule"};
     return speech;
 }
 

@@ -175,7 +175,7 @@ const SignSpeech& signs_speech() {
         .degree_many = "digri",
         .date = [](int month, int day) { return small(day) + " " + MONTHS[static_cast<size_t>(month - 1)]; },
         .date_before = {"\u0924\u093E\u0930\u0940\u0916"}, .date_after = {"\u0915\u094B", "\u0938\u0947", "\u0924\u0915"},
-        .slash_word = "slash", .hours = "ghante", .thousands = ","};
+        .slash_word = "slash", .hours = "ghante", .thousands = ",", .point = "dashmlav"};
     return speech;
 }
 

@@ -171,7 +171,7 @@ const SignSpeech& signs_speech() {
             return m + " " + (day == 14 ? std::string("juu yokka") : words(day) + " nichi");
         },
         .month_first = true, .date_before = {"締め切りは", "期限は", "日付は"}, .date_after = {"（月）", "(金)"},
-        .first_day = 11, .last_day = 19, .slash_word = "surasshu", .hours = "jikan", .thousands = ","};
+        .first_day = 11, .last_day = 19, .slash_word = "surasshu", .hours = "jikan", .thousands = ",", .point = "ten", .dashed_telephones = true};
     return speech;
 }
 

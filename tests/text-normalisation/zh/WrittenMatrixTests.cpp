@@ -164,7 +164,7 @@ const SignSpeech& signs_speech() {
         .fahrenheit_many = "huashidu", .degree_one = "du", .degree_many = "du",
         .date = [](int month, int day) { return words(month) + " yue " + words(day) + " ri"; },
         .month_first = true, .date_before = {"截止日期是", "日期是", "定于"}, .date_after = {"前", "之前"},
-        .first_day = 3, .last_day = 28, .first_month = 3, .fraction_before = {"从", "到"}, .slash_word = "xie gang", .hours = "xiaoshi", .thousands = ","};
+        .first_day = 3, .last_day = 28, .first_month = 3, .fraction_before = {"从", "到"}, .slash_word = "xie gang", .hours = "xiaoshi", .thousands = ",", .point = "dian"};
     return speech;
 }
 

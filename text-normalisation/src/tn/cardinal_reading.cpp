@@ -41,6 +41,11 @@ std::optional<std::string> parse(std::string_view span, const CardinalWords& wor
     if (!number_blanks::blanks_join_one_number(text, words.grouping ? *words.grouping : number_blanks::Blanks(number_blanks::SPACES),
                                                words.indian_groups, words.decimal_mark))
         return std::nullopt;
+    // Blanks before a decimal part make a decimal, never a whole number that takes in the fraction's
+    // digits ("1 000,5" is no 10005).
+    if (words.decimal_mark != '\0' && text.find(words.decimal_mark) != std::string_view::npos &&
+        !number_blanks::blanks_join_one_number(text, words.grouping ? *words.grouping : number_blanks::Blanks(number_blanks::SPACES)))
+        return std::nullopt;
     // A comma or full stop before a blank separates two numbers ("30, 80"), and a comma that does
     // not stand between two digits belongs to the sentence ("9 ,").
     if (number_blanks::mark_before_blank(text, number_blanks::SPACES)) return std::nullopt;

@@ -27,7 +27,7 @@ struct CardinalWords {
     // Whether blanks may group digits the Indian way too ("10 00 000"), besides by thousands.
     bool indian_groups = false;
     // The decimal mark where it is one of the separators: blanks group the whole part of a number
-    // with one ("1 000,5").
+    // with one ("1 000,5"), which is then a decimal, no cardinal.
     char decimal_mark = '\0';
 };
 

@@ -1,10 +1,13 @@
 #include "tn/first_readings.h"
 
+#include "tn/number_shapes.h"
+
 #include "ascii.h"
 #include "text.h"
 #include "tn/abbreviation_reading.h"
 #include "tn/english_date_reading.h"
 #include "tn/fraction_shape.h"
+#include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/roman_reading.h"
 #include "tn/sign_readings.h"
@@ -810,7 +813,9 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
             const std::string_view run = core.substr(at, end - at);
             if (!said.empty()) said += ' ';
             if (!digit_run) said += run;
-            else if (run.size() <= 2 && run.front() != '0' && cardinal(run)) said += *cardinal(run);
+            // A count before the letters ("1000K", "4K", "3D") is said as the number it is; later
+            // runs are one or two digits as a number, longer ones digit by digit ("BA123").
+            else if (run.front() != '0' && (run.size() <= 2 || (at == 0 && run.size() <= 4)) && cardinal(run)) said += *cardinal(run);
             else said += digits(run);
             at = end;
         }
@@ -1193,19 +1198,23 @@ void read_in_order(const Language& language, Each&& each) {
     if (language.year_first_date) each([&](Readings& r) { read_year_first_dates(r, language.year_first_date); });
     if (!language.short_names.empty())
         each([&](Readings& r) { read_short_names(r, language.short_names, language.ranges.dashes, language.months); });
+    if (language.numbers) each([&](Readings& r) { number_shapes::read_dashed_telephones(r, *language.numbers); });
     each([&](Readings& r) { read_dash_ranges(r, language.ranges); });
     if (language.pointed_date)
         each([&](Readings& r) { read_pointed_words(r, language.pointed_date, Reading::date, language.pointed_not_after); });
     if (language.day_and_month) each([&](Readings& r) { read_days_and_months(r, language.day_and_month, language.date_words); });
     if (language.fraction) each([&](Readings& r) { read_fractions(r, language.fraction, language.unspaced); });
+    if (language.numbers) each([&](Readings& r) { number_shapes::read_spaced_decimals(r, *language.numbers); });
     if (language.spaced_cardinal)
         each([&](Readings& r) { read_spaced_groups(r, language.spaced_measure, language.spaced_cardinal, language.spaced_telephone); });
+    if (language.numbers) each([&](Readings& r) { number_shapes::read_blank_telephones(r, *language.numbers); });
     if (!language.number_word.empty()) each([&](Readings& r) { read_number_signs(r, language.number_word, language.unspaced); });
     if (language.code_cardinal)
         each([&](Readings& r) {
             read_letter_codes(r, language.code_cardinal, language.code_digits, language.code_classes, language.unspaced);
         });
     if (!language.marks_after_words.empty()) each([&](Readings& r) { read_marks_after_words(r, language.marks_after_words); });
+    if (language.numbers) each([&](Readings& r) { number_shapes::read_leading_zeros(r, *language.numbers); });
     if (language.numerals) each([&](Readings& r) { roman_reading::read(r, *language.numerals); });
     if (language.abbreviations) each([&](Readings& r) { abbreviation_reading::read(r, *language.abbreviations); });
     if (!language.unspaced) each([](Readings& r) { read_wide_marks_at_edges(r); });

@@ -18,6 +18,9 @@ struct Language;
 namespace veve::tn::rate_reading {
 struct Language;
 }  // namespace veve::tn::rate_reading
+namespace veve::tn::number_shapes {
+struct Language;
+}  // namespace veve::tn::number_shapes
 
 // The first readings every language shares (tn/Stretch.h): written tokens whose reading depends
 // on the words around them, found over the sentence as written before any class reads it. Each
@@ -230,8 +233,8 @@ struct SlashWords;  // tn/slash_readings.h
 // tn/rate_reading.h), dates with an English month name (tn/english_date_reading.h), scores,
 // versions, dates written year first, short names of days and months, the dashes of ranges,
 // words with their own full stop (German "03.10."), days and months with a slash, fractions,
-// digits in groups after blanks, number signs, codes, marks glued to words, roman numerals and
-// abbreviations.
+// digits grouped by blanks with a decimal part, digits in groups after blanks, number signs,
+// codes, marks glued to words, numbers with leading zeros, roman numerals and abbreviations.
 struct Language {
     const SignWords* signs = nullptr;
     // A dotted internet address ("192.168.1.10"), read by the language's class for it: the
@@ -271,6 +274,10 @@ struct Language {
     // The roman numerals read where the words beside them show they are ones
     // (tn/roman_reading.h), read before the abbreviations.
     const roman_reading::Language* numerals = nullptr;
+    // Numbers whose shape says how each digit is said (tn/number_shapes.h): digits grouped by
+    // blanks with a decimal part, read before the groups alone, and numbers with leading zeros,
+    // read after the marks glued to words.
+    const number_shapes::Language* numbers = nullptr;
 };
 
 // The first readings of the sentence in the language.

@@ -35,6 +35,11 @@ bool blanks_group_thousands(std::string_view text, Blanks blanks) {
             size_t run = 0;
             while (after + run < text.size() && ascii::is_digit(text[after + run])) ++run;
             if (run != 3) return false;
+            // The group before the blank: one to three digits, and no comma or full stop before it
+            // ("1234 567" and "1,234 567" are two numbers).
+            size_t first = i;
+            while (first > 0 && ascii::is_digit(text[first - 1])) --first;
+            if (i - first > 3 || (first > 0 && (text[first - 1] == ',' || text[first - 1] == '.'))) return false;
         }
         i = after - 1;
     }

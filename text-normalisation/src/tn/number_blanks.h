@@ -22,7 +22,9 @@ inline constexpr std::array<std::string_view, 5> SPACES_AND_APOSTROPHES{" ", "\u
 size_t blank_at(std::string_view text, size_t at, Blanks blanks);
 
 // Whether every blank standing between two digits is followed by exactly three digits and then
-// no further digit: "1 000" and "1 000 000" group thousands, "2 3" and "2020 5" are two numbers.
+// no further digit, and stands after a group of one to three digits with no comma or full stop
+// before it: "1 000" and "1 000 000" group thousands, "2 3", "2020 5", "1234 567" and
+// "1,234 567" are two numbers.
 bool blanks_group_thousands(std::string_view text, Blanks blanks);
 
 // Whether the blanks of the text join one number: no blank, or a first group of one to three

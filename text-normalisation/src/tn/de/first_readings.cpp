@@ -4,13 +4,16 @@
 #include "tn/de/electronic.h"
 #include "tn/de/date.h"
 #include "tn/de/fraction.h"
+#include "tn/de/decimal.h"
 #include "tn/de/measure.h"
+#include "tn/de/telephone.h"
 #include "tn/de/money.h"
 #include "tn/de/ordinal.h"
 #include "tn/de/telephone.h"
 #include "tn/de/time.h"
 #include "tn/de/mod.h"
 #include "tn/first_readings.h"
+#include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/de/abbreviations.h"
 #include "tn/de/roman_numerals.h"
@@ -91,6 +94,9 @@ constexpr std::string_view RATE_CURRENCIES[] = {"euro", "euros", "cent", "dollar
 constexpr std::string_view RATE_TIMES[] = {"sekunde", "minute", "min", "stunde", "std", "h", "tag", "nacht", "woche", "wochenende", "monat", "quartal", "semester", "jahr"};
 constexpr rate_reading::Language RATES{.per = "pro", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
+// Grouped by blanks, a number takes either mark as its decimal sign; leading zeros are said.
+constexpr number_shapes::Language NUMBERS{decimal::parse, ',', measure::parse, money::parse, spell_digits, false, telephone::parse, true, cardinal::parse};
+
 }  // namespace
 
 const Language GERMAN{.signs = &SIGNS,
@@ -118,7 +124,8 @@ const Language GERMAN{.signs = &SIGNS,
                       .code_classes = CODE_CLASSES,
                       .round_the_clock = cardinal::parse,
                       .abbreviations = &abbreviations::GERMAN,
-                      .numerals = &roman_numerals::NUMERALS};
+                      .numerals = &roman_numerals::NUMERALS,
+                      .numbers = &NUMBERS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, GERMAN); }
 void read_each(std::span<const std::string_view> sentences, std::vector<std::vector<Stretch>>& out) {

@@ -5,12 +5,15 @@
 #include "tn/en/cardinal.h"
 #include "tn/en/electronic.h"
 #include "tn/en/fraction.h"
+#include "tn/en/decimal.h"
 #include "tn/en/measure.h"
+#include "tn/en/telephone.h"
 #include "tn/en/money.h"
 #include "tn/en/time.h"
 #include "tn/en/roman_numerals.h"
 #include "tn/en/mod.h"
 #include "tn/first_readings.h"
+#include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/sign_readings.h"
 #include "tn/en/date.h"
@@ -84,6 +87,10 @@ constexpr std::string_view RATE_CURRENCIES[] = {"dollar", "dollars", "euro", "eu
 constexpr std::string_view RATE_TIMES[] = {"second", "minute", "min", "hour", "hr", "h", "day", "night", "week", "weekend", "fortnight", "month", "quarter", "year", "decade"};
 constexpr rate_reading::Language RATES{.per = "per", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
+// Grouped by blanks, a number takes either mark as its decimal sign; English classes say leading
+// zeros themselves.
+constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, money::parse, spell_digits, false, telephone::parse, false, cardinal::parse};
+
 }  // namespace
 
 const Language ENGLISH{.signs = &SIGNS,
@@ -104,7 +111,8 @@ const Language ENGLISH{.signs = &SIGNS,
                        .round_the_clock = cardinal::parse,
                        .slashed_words = electronic::parse,
                        .abbreviations = &abbreviations::ENGLISH,
-                       .numerals = &roman_numerals::ENGLISH};
+                       .numerals = &roman_numerals::ENGLISH,
+                       .numbers = &NUMBERS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, ENGLISH); }
 void read_each(std::span<const std::string_view> sentences, std::vector<std::vector<Stretch>>& out) {

@@ -4,6 +4,7 @@
 #include "tn/es/electronic.h"
 #include "tn/es/date.h"
 #include "tn/es/fraction.h"
+#include "tn/es/decimal.h"
 #include "tn/es/measure.h"
 #include "tn/es/money.h"
 #include "tn/es/ordinal.h"
@@ -11,6 +12,7 @@
 #include "tn/es/time.h"
 #include "tn/es/mod.h"
 #include "tn/first_readings.h"
+#include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/es/abbreviations.h"
 #include "tn/es/roman_numerals.h"
@@ -93,6 +95,9 @@ constexpr std::string_view RATE_CURRENCIES[] = {"euro", "euros", "dólar", "dól
 constexpr std::string_view RATE_TIMES[] = {"segundo", "minuto", "min", "hora", "h", "día", "dia", "noche", "semana", "quincena", "mes", "trimestre", "semestre", "año"};
 constexpr rate_reading::Language RATES{.per = "por", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
+// Grouped by blanks, a number takes either mark as its decimal sign; leading zeros are said.
+constexpr number_shapes::Language NUMBERS{decimal::parse, ',', measure::parse, money::parse, spell_digits, false, telephone::parse, true, cardinal::parse};
+
 }  // namespace
 
 const Language SPANISH{.signs = &SIGNS,
@@ -121,7 +126,8 @@ const Language SPANISH{.signs = &SIGNS,
                        .code_classes = CODE_CLASSES,
                       .round_the_clock = cardinal::parse,
                       .abbreviations = &abbreviations::SPANISH,
-                      .numerals = &roman_numerals::NUMERALS};
+                      .numerals = &roman_numerals::NUMERALS,
+                       .numbers = &NUMBERS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, SPANISH); }
 void read_each(std::span<const std::string_view> sentences, std::vector<std::vector<Stretch>>& out) {

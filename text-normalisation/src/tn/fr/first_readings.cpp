@@ -1,6 +1,7 @@
 #include "tn/fr/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/fr/abbreviations.h"
 #include "tn/fr/roman_numerals.h"
@@ -10,7 +11,9 @@
 #include "tn/fr/electronic.h"
 #include "tn/fr/date.h"
 #include "tn/fr/fraction.h"
+#include "tn/fr/decimal.h"
 #include "tn/fr/measure.h"
+#include "tn/fr/telephone.h"
 #include "tn/fr/money.h"
 #include "tn/fr/ordinal.h"
 #include "tn/fr/telephone.h"
@@ -85,6 +88,9 @@ constexpr std::string_view RATE_CURRENCIES[] = {"euro", "euros", "dollar", "doll
 constexpr std::string_view RATE_TIMES[] = {"seconde", "minute", "min", "heure", "h", "jour", "nuit", "semaine", "week-end", "mois", "trimestre", "semestre", "an", "année"};
 constexpr rate_reading::Language RATES{.per = "par", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
+// Grouped by blanks, a number takes either mark as its decimal sign; leading zeros are said.
+constexpr number_shapes::Language NUMBERS{decimal::parse, ',', measure::parse, money::parse, spell_digits, false, telephone::parse, true, cardinal::parse};
+
 }  // namespace
 
 const Language FRENCH{.signs = &SIGNS,
@@ -110,7 +116,8 @@ const Language FRENCH{.signs = &SIGNS,
                       .code_classes = CODE_CLASSES,
                       .round_the_clock = cardinal::parse,
                       .abbreviations = &abbreviations::FRENCH,
-                      .numerals = &roman_numerals::NUMERALS};
+                      .numerals = &roman_numerals::NUMERALS,
+                      .numbers = &NUMBERS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, FRENCH); }
 void read_each(std::span<const std::string_view> sentences, std::vector<std::vector<Stretch>>& out) {

@@ -1,6 +1,7 @@
 #include "tn/hi/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/sign_readings.h"
 #include "tn/slash_readings.h"
@@ -8,7 +9,9 @@
 #include "tn/hi/electronic.h"
 #include "tn/hi/fraction.h"
 #include "tn/hi/date.h"
+#include "tn/hi/decimal.h"
 #include "tn/hi/measure.h"
+#include "tn/hi/telephone.h"
 #include "tn/hi/money.h"
 #include "tn/hi/time.h"
 #include "tn/hi/mod.h"
@@ -46,6 +49,9 @@ constexpr std::string_view RATE_CURRENCIES[] = {"रुपये", "रुपय
 constexpr std::string_view RATE_TIMES[] = {"सेकंड", "मिनट", "घंटा", "घंटे", "दिन", "रात", "सप्ताह", "हफ्ता", "हफ़्ता", "महीना", "माह", "साल", "वर्ष", "min", "h"};
 constexpr rate_reading::Language RATES{.per = "prati", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
+// Grouped by blanks, a number takes either mark as its decimal sign; leading zeros are said.
+constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, money::parse, spell_digits, false, telephone::parse, true, cardinal::parse, true};
+
 }  // namespace
 
 const Language HINDI{.signs = &SIGNS,
@@ -62,7 +68,8 @@ const Language HINDI{.signs = &SIGNS,
                      .code_digits = spell_digits,
                      .code_classes = CODE_CLASSES,
                      .marks_after_words = MARKS,
-                     .round_the_clock = cardinal::parse};
+                     .round_the_clock = cardinal::parse,
+                     .numbers = &NUMBERS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, HINDI); }
 

@@ -1,6 +1,7 @@
 #include "tn/ja/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/sign_readings.h"
 #include "text.h"
@@ -9,7 +10,9 @@
 #include "tn/ja/cardinal.h"
 #include "tn/ja/electronic.h"
 #include "tn/ja/fraction.h"
+#include "tn/ja/decimal.h"
 #include "tn/ja/measure.h"
+#include "tn/ja/telephone.h"
 #include "tn/ja/money.h"
 #include "tn/ja/time.h"
 #include "tn/ja/mod.h"
@@ -59,6 +62,9 @@ constexpr std::string_view RATE_CURRENCIES[] = {"ユーロ", "ドル", "ポン�
 constexpr std::string_view RATE_TIMES[] = {"日", "週", "週間", "月", "ヶ月", "か月", "カ月", "年", "時間", "分", "秒", "晩"};
 constexpr rate_reading::Language RATES{.per = "mai", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .counted = RATE_WORDS, .unspaced = true, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
+// Grouped by blanks, a number takes either mark as its decimal sign; leading zeros are said.
+constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, money::parse, spell_digits, true, telephone::parse, true, cardinal::parse};
+
 }  // namespace
 
 const Language JAPANESE{.signs = &SIGNS,
@@ -73,7 +79,8 @@ const Language JAPANESE{.signs = &SIGNS,
                         .code_digits = spell_digits,
                         .code_classes = CODE_CLASSES,
                         .round_the_clock = cardinal::parse,
-                        .unspaced = true};
+                        .unspaced = true,
+                        .numbers = &NUMBERS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, JAPANESE); }
 

@@ -1,6 +1,7 @@
 #include "tn/zh/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/sign_readings.h"
 #include "text.h"
@@ -9,7 +10,9 @@
 #include "tn/zh/cardinal.h"
 #include "tn/zh/electronic.h"
 #include "tn/zh/fraction.h"
+#include "tn/zh/decimal.h"
 #include "tn/zh/measure.h"
+#include "tn/zh/telephone.h"
 #include "tn/zh/money.h"
 #include "tn/zh/time.h"
 #include "tn/zh/mod.h"
@@ -63,6 +66,9 @@ constexpr std::string_view RATE_CURRENCIES[] = {"美元", "欧元", "英镑", "�
 constexpr std::string_view RATE_TIMES[] = {"天", "日", "周", "星期", "礼拜", "月", "个月", "年", "小时", "分钟", "秒", "晚"};
 constexpr rate_reading::Language RATES{.per = "mei", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .counted = RATE_WORDS, .unspaced = true, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
+// Grouped by blanks, a number takes either mark as its decimal sign; leading zeros are said.
+constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, money::parse, spell_digits, true, telephone::parse, true, cardinal::parse};
+
 }  // namespace
 
 const Language CHINESE{.signs = &SIGNS,
@@ -77,7 +83,8 @@ const Language CHINESE{.signs = &SIGNS,
                        .code_digits = spell_digits,
                        .code_classes = CODE_CLASSES,
                        .round_the_clock = cardinal::parse,
-                        .unspaced = true};
+                       .unspaced = true,
+                       .numbers = &NUMBERS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, CHINESE); }
 
