@@ -225,7 +225,7 @@ TEST(WrittenSectionsListsAndMatches, AHomeFoldersTildeIsSaidInsideItsAddressOrPa
     // A path in a home folder reads alike on both paths in every language, and a tilde that is
     // no address's is left to the words around it alike too.
     for (const std::string& lang : languages)
-        for (const std::string text : {"Run ~/bin/tool now.", "Edit ~/.bashrc first", "see ~user/docs"})
+        for (const std::string text : {"Run ~/bin/tool now.", "Edit ~/.bashrc first", "see ~user/docs", "Then cd ~/ again."})
             marksExpect(text, lang, [](const std::string&, const std::vector<std::string>&) {});
 }
 

@@ -65,6 +65,7 @@ bool starts_lowered(std::string_view text, std::string_view prefix) {
 // a path after it or none.
 bool is_written_address(std::string_view run) {
     // A path in a home folder ("~/bin/tool", "~hoshi/docs"), which an address class may read.
+    if (run == "~/") return true;
     if (run.size() > 2 && run.front() == '~' && run.find('@') == std::string_view::npos) {
         const size_t slash = run.find('/');
         return slash != std::string_view::npos && slash + 1 < run.size() &&

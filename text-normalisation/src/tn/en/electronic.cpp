@@ -187,6 +187,7 @@ std::optional<std::string> parse_slash_words(std::string_view text) {
 std::optional<std::string> parse(std::string_view span) {
     const std::string_view text = text::trim_view(span);
     // A home folder's tilde begins an address ("~hoshi@example.com") or a path ("~/bin/tool").
+    if (text == "~/") return std::string("tilde slash");
     if (text.size() > 2 && text.front() == '~' && text::count_words(text) == 1 && ascii::is_alphanumeric(text.back())) {
         if (text.find('@') != std::string_view::npos) return parse_email(text);
         if (text.find('/') != std::string_view::npos) return render_remainder(text, false);
