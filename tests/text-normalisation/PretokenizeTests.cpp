@@ -1,5 +1,6 @@
 #include "pretokenize.h"
 #include "sentence.h"
+#include "text.h"
 #include "unspaced_tokens.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,31 @@ TEST(SplitUnspaced, MakesEveryCharacterOfUnspacedWritingATokenOfItsOwn) {
         {"hello world 3.5", "hello| world| 3.5"},
     };
     for (const Case& c : cases) EXPECT_EQ(render(split_unspaced(pretokenize(c.text))), c.tokens) << c.text;
+}
+
+// The one-pass cut of writing without spaces gives what cutting the words and then splitting
+// their unspaced characters gives, over texts mixing ASCII, the marks that stand apart, white
+// space (the ideographic space too), kana, ideographs, full-width forms, characters of four
+// bytes and other characters beyond ASCII that are neither.
+TEST(PretokenizeUnspaced, CutsAsSplittingThePretokensDoes) {
+    const char* const pieces[] = {"a",  "Z",  "7",  "12", ".",  ",",  ":",  "!",  "?",  "(",  ")",  "[",  "]",
+                                  "{",  "}",  "\"", "'",  "`",  "-",  "/",  "%",  " ",  "  ", "\t", "\n",
+                                  "\u3000", "\u00A7", "\u2013", "\u2014", "\u00E9", "\u0939", "\u3001",
+                                  "\u3002", "\u3042", "\u30AB", "\u4E00", "\u5E74", "\uFF0C", "\uFF11",
+                                  "\uFFE5", "\u2FFF", "\u3100", "\uAC00", "\U00020000", "\U0001F600", "\u00A5"};
+    uint32_t state = 142;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        std::string text;
+        const size_t count = 1 + next() % 12;
+        for (size_t i = 0; i < count; ++i) text += pieces[next() % std::size(pieces)];
+        const std::string trimmed = text::trim(text);
+        ASSERT_EQ(render(pretokenize_unspaced_well_formed(trimmed)), render(split_unspaced(pretokenize_well_formed(trimmed))))
+            << trimmed;
+    }
 }
 
 TEST(PushDetokenized, PutsASpaceAfterAClosingMarkBeforeALetterOrDigit) {

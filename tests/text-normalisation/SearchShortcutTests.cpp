@@ -201,6 +201,44 @@ std::string nines(size_t count) {
     return out;
 }
 
+// For each token, the runs from it that stand at an earlier token too are those the definition
+// gives, over short and long texts (a text of up to sixteen tokens is looked through start by
+// start, a longer one by hashes), with few distinct tokens so that runs come again, and with
+// and without separators inside them.
+TEST(SearchShortcuts, RunsSaidBeforeAreThoseThatStandAtAnEarlierToken) {
+    const char* const texts[] = {"a", "b", "3", "12", "\u3042", "\u3044", "\u5E74", "\u6708", "ab"};
+    std::mt19937 random(142);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<Pretoken> tokens(random() % 41);
+        for (size_t t = 0; t < tokens.size(); ++t) {
+            tokens[t].text = texts[random() % std::size(texts)];
+            tokens[t].separator = t > 0 && random() % 3 == 0 ? " " : "";
+        }
+        const uint8_t longest = static_cast<uint8_t>(1 + random() % 3);
+        // A run of `width` tokens from `a` as written from `b`: the same texts, and a separator
+        // inside it where the other has one.
+        const auto same = [&](size_t a, size_t b, size_t width) {
+            for (size_t k = 0; k < width; ++k)
+                if (tokens[a + k].text != tokens[b + k].text ||
+                    (k > 0 && tokens[a + k].separator.empty() != tokens[b + k].separator.empty()))
+                    return false;
+            return true;
+        };
+        std::vector<uint8_t> expected(tokens.size(), 0);
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            const auto earlier = [&](size_t width) {
+                for (size_t j = 0; j < i; ++j)
+                    if (same(j, i, width)) return true;
+                return false;
+            };
+            while (expected[i] < longest && i + expected[i] + 1 <= tokens.size() && earlier(expected[i] + 1u)) ++expected[i];
+        }
+        std::string written;
+        for (const Pretoken& token : tokens) written += std::string(token.separator) + token.text + "|";
+        ASSERT_EQ(runs_said_before(tokens, longest), expected) << written << " longest " << int(longest);
+    }
+}
+
 TEST(SearchShortcuts, ALongRunOfOneTokenReadsAsAShortOneDoes) {
     constexpr size_t LONG = 3000;
     EXPECT_EQ(normalize_sentence(run_of("(", LONG, false)), run_of("(", LONG, false));

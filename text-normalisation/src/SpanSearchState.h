@@ -26,14 +26,17 @@ public:
     // `worded` is empty where spans without words are asked too (the speech direction).
     SpanSearchState(const std::vector<Pretoken>& tokens, std::vector<size_t> worded)
         : tokens_(tokens), worded_(std::move(worded)) {
+        // Sized once and written in place: most tokens are a character or two, for which an
+        // append's checks would cost more than the copy.
         size_t size = 0;
-        for (const Pretoken& token : tokens) size += token.separator.size() + token.text.size();
-        text_.reserve(size);
-        ends_.reserve(tokens.size());
+        for (size_t i = 0; i < tokens.size(); ++i) size += (i > 0 ? tokens[i].separator.size() : 0) + tokens[i].text.size();
+        text_.resize(size);
+        ends_.resize(tokens.size());
+        char* out = text_.data();
         for (size_t i = 0; i < tokens.size(); ++i) {
-            if (i > 0) text_ += tokens[i].separator;
-            text_ += tokens[i].text;
-            ends_.push_back(text_.size());
+            if (i > 0) out = put(out, tokens[i].separator);
+            out = put(out, tokens[i].text);
+            ends_[i] = static_cast<size_t>(out - text_.data());
         }
     }
 
@@ -61,14 +64,24 @@ public:
             if (!worded_.empty() && worded_[start] >= end) continue;
             std::optional<Answer> answer = chain(span, SpanPlace{tokens_, start, end});
             if (!answer) continue;
-            const std::string trimmed = text::trim(text_of(*answer));
-            if (trimmed.empty() || trimmed == span) continue;
+            if (!text::changes_span(text_of(*answer), span)) continue;
             return Change<Answer>{std::move(*answer), end};
         }
         return std::nullopt;
     }
 
 private:
+    // The piece written at `out`, and the place after it. A piece of up to three bytes (a space,
+    // a character, a digit or two) is written byte by byte, not through a call to memcpy.
+    static char* put(char* out, std::string_view piece) {
+        switch (piece.size()) {
+        case 0: return out;
+        case 3: out[2] = piece[2]; [[fallthrough]];
+        case 2: out[1] = piece[1]; [[fallthrough]];
+        case 1: out[0] = piece[0]; return out + piece.size();
+        default: return std::copy(piece.begin(), piece.end(), out);
+        }
+    }
     static const std::string& text_of(const std::string& answer) { return answer; }
     template <class Answer>
     static const std::string& text_of(const Answer& answer) {

@@ -15,6 +15,9 @@ namespace veve {
 std::vector<Pretoken> pretokenize(std::string_view trimmed);
 // The same for a text already known to be well-formed UTF-8, which is not looked through again.
 std::vector<Pretoken> pretokenize_well_formed(std::string_view trimmed);
+// The same, with every character of writing without spaces a token of its own, in one pass:
+// split_unspaced(pretokenize_well_formed(trimmed)) (unspaced_tokens.h).
+std::vector<Pretoken> pretokenize_unspaced_well_formed(std::string_view trimmed);
 
 // Whether the character is one of the marks that stand apart at a word's edges:
 // ! " ( ) , . : ; ? [ ] ` { }

@@ -365,8 +365,10 @@ std::string asian_speech(std::string_view text, bool well_formed, size_t max_spa
         if (!answer) return std::nullopt;
         return TaggedAnswer{std::move(answer->first), answer->second};
     };
-    std::vector<Pretoken> tokens = well_formed ? pretokenize_well_formed(text) : pretokenize(text);
-    if (unspaced) tokens = split_unspaced(std::move(tokens));
+    std::vector<Pretoken> tokens = !well_formed ? pretokenize(text)
+                                   : unspaced   ? pretokenize_unspaced_well_formed(text)
+                                                : pretokenize_well_formed(text);
+    if (unspaced && !well_formed) tokens = split_unspaced(std::move(tokens));
     const FixedStretches fixed = read_first(text, std::move(tokens), language.first_readings);
     // What the spans are looked through for below, looked for once in the text first: the
     // tokens ending in a comma or full stop (a mark apart from a number ends its token), and

@@ -24,6 +24,37 @@ std::string span_text(const std::vector<Pretoken>& tokens, size_t begin, size_t 
 
 std::vector<uint8_t> runs_said_before(const std::vector<Pretoken>& tokens, uint8_t longest) {
     std::vector<uint8_t> said(tokens.size(), 0);
+    // A short text (most sentences of writing without spaces, a character a token) is looked
+    // through start by start: fewer steps than hashing its tokens, and nothing more to allocate.
+    if (tokens.size() <= 16) {
+        // Tokens that differ mostly differ in their last byte (kana and ideographs share the first).
+        const auto same_token = [&tokens](size_t a, size_t b) {
+            const std::string& x = tokens[a].text;
+            const std::string& y = tokens[b].text;
+            return x.size() == y.size() && (x.empty() || x.back() == y.back()) && x == y;
+        };
+        const auto same_run = [&](size_t a, size_t b, size_t width) {
+            for (size_t k = 0; k < width; ++k)
+                if ((k > 0 && tokens[a + k].separator.empty() != tokens[b + k].separator.empty()) || !same_token(a + k, b + k))
+                    return false;
+            return true;
+        };
+        for (size_t width = 1; width <= longest && width <= tokens.size(); ++width) {
+            bool longer = false;
+            for (size_t i = 1; i + width <= tokens.size(); ++i) {
+                if (said[i] != width - 1) continue;
+                for (size_t j = 0; j < i; ++j) {
+                    if (!same_run(j, i, width)) continue;
+                    said[i] = static_cast<uint8_t>(width);
+                    longer = true;
+                    break;
+                }
+            }
+            // A longer run stands earlier only where this one does.
+            if (!longer) break;
+        }
+        return said;
+    }
     // A short hash of each token's text (FNV-1a: most tokens are a few bytes); a run's is made
     // of its tokens' and of whether each separator inside it is empty, the only two it may be.
     std::vector<size_t> token_hashes(tokens.size());

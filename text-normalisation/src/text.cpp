@@ -67,6 +67,17 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
+bool changes_span(std::string_view answer, std::string_view span) {
+    if (!ascii::is_ascii(answer)) {
+        const std::string trimmed = trim(answer);
+        return !trimmed.empty() && trimmed != span;
+    }
+    size_t begin = 0, end = answer.size();
+    while (begin < end && is_ascii_white_space(answer[begin])) ++begin;
+    while (end > begin && is_ascii_white_space(answer[end - 1])) --end;
+    return end > begin && answer.substr(begin, end - begin) != span;
+}
+
 std::string_view trim_view(std::string_view text) {
     // Most texts begin and end with a character that is no white space and needs no decoding:
     // ASCII, or a sequence of three bytes or four that is not U+3000, the last white space (so

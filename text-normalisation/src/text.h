@@ -43,6 +43,9 @@ std::string trim(std::string_view text);
 // The same, as a view into the text; valid UTF-8 in, and bytes that are no scalar are no white
 // space.
 std::string_view trim_view(std::string_view text);
+// Whether the answer, trimmed as trim trims it, is neither empty nor the span: whether an
+// answer changes the span it stands for. Most answers are ASCII, trimmed without a copy.
+bool changes_span(std::string_view answer, std::string_view span);
 
 std::string lowercase(std::string_view text);
 

@@ -279,6 +279,12 @@ bool hyphen_range(std::string_view left, std::string_view right, const RangeDash
 }  // namespace
 
 Readings::Readings(std::string_view sentence) : sentence_(sentence) {
+    uint64_t bytes[4] = {};
+    for (const char c : sentence) {
+        const auto b = static_cast<unsigned char>(c);
+        bytes[b >> 6] |= uint64_t{1} << (b & 63);
+    }
+    std::copy(std::begin(bytes), std::end(bytes), bytes_);
     words_.reserve(sentence.size() / 8 + 1);  // a guess at most sentences' words, kept from growing often
     size_t at = 0;
     while (at < sentence.size()) {
@@ -381,6 +387,10 @@ std::vector<std::pair<size_t, size_t>> number_runs(const Readings& readings, con
 }
 
 void read_scores(Readings& readings, const ScoreWords& words) {
+    // Every score is digits, one of its marks, and digits (score_at).
+    if (!readings.holds_digit() ||
+        std::none_of(std::begin(SCORE_MARKS), std::end(SCORE_MARKS), [&](std::string_view mark) { return readings.holds(mark.front()); }))
+        return;
     const std::vector<Word>& all = readings.words();
     for (size_t i = 0; i < all.size(); ++i) {
         const Word& word = all[i];
@@ -442,6 +452,8 @@ bool is_currency_letters(std::string_view letters) {
 }
 
 void read_versions(Readings& readings, const VersionWords& words) {
+    // Only a word with a digit and a full stop may hold a version.
+    if (!readings.holds('.') || !readings.holds_digit()) return;
     const std::vector<Word>& all = readings.words();
     const std::string_view sentence = readings.sentence();
     // A name of letters glued to its version ("USB3.0", "Python3.11", "iOS17.2"): the name as
@@ -523,6 +535,11 @@ void read_versions(Readings& readings, const VersionWords& words) {
 }
 
 void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
+    // Every range holds one of the dashes; most sentences hold none.
+    if (std::none_of(dashes.dashes.begin(), dashes.dashes.end(), [&](std::string_view dash) {
+            return dash.empty() || (readings.holds(dash.front()) && readings.sentence().find(dash) != std::string_view::npos);
+        }))
+        return;
     const std::vector<Word>& all = readings.words();
     const auto is_name = [&dashes](std::string_view text) { return is_one_of(without_point(text), dashes.names); };
     const auto times = [&dashes](std::string_view left, std::string_view right) {
@@ -672,6 +689,7 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
 }
 
 void read_number_signs(Readings& readings, std::string_view number_word, bool unspaced) {
+    if (!readings.holds('#')) return;
     const std::string_view sentence = readings.sentence();
     const auto add = [&](size_t begin, size_t end) {
         const std::string_view run = sentence.substr(begin, end - begin);
@@ -703,6 +721,8 @@ size_t name_before_number(std::string_view core) {
 
 void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits)(std::string_view), std::span<const Reader> classes,
                        bool unspaced) {
+    // Every code holds a capital and a digit, or is a name joined to a number by a hyphen.
+    if (!readings.holds('-') && (!readings.holds_capital() || !readings.holds_digit())) return;
     const std::string_view sentence = readings.sentence();
     const auto code_byte = [](char c) { return ascii::is_upper(c) || ascii::is_digit(c); };
     // The code's bytes: a word's core, or where words touch, a run of capitals and digits that no
@@ -825,6 +845,8 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
 
 void read_round_the_clock(Readings& readings, Reader cardinal, Words date_words, bool unspaced) {
     static constexpr std::string_view FORMS[] = {"24/7", "24x7", "24\u00D77"};
+    // Each form begins with "24".
+    if (!readings.holds('2') || !readings.holds('4')) return;
     const std::string_view sentence = readings.sentence();
     // A sentence without "24" (nearly every one) is passed over at once.
     if (sentence.find("24") == std::string_view::npos) return;
@@ -958,6 +980,8 @@ void read_year_first_dates(Readings& readings, Reader date) {
 }
 
 void read_fractions(Readings& readings, Reader fraction, bool unspaced) {
+    // Where words touch, a fraction is written with a slash.
+    if (unspaced && !readings.holds('/')) return;
     const std::vector<Word>& all = readings.words();
     const auto written = [](std::string_view core) {
         return core.find('/') != std::string_view::npos || fraction_shape::has_fraction_sign(core);

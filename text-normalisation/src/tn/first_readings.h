@@ -2,6 +2,7 @@
 
 #include "tn/Stretch.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
@@ -55,6 +56,14 @@ public:
     std::string lowered(size_t index) const;
     // Whether the word at `index` ends the sentence before the next one (. ! ? and their like).
     bool ends_clause(size_t index) const;
+    // Whether the sentence holds the byte anywhere: a reader each of whose readings holds one of
+    // a few bytes looks no further in a sentence without them.
+    bool holds(char byte) const {
+        const auto b = static_cast<unsigned char>(byte);
+        return (bytes_[b >> 6] >> (b & 63)) & 1;
+    }
+    bool holds_digit() const { return (bytes_[0] >> '0') & 0x3FF; }
+    bool holds_capital() const { return (bytes_[1] >> ('A' - 64)) & 0x3FFFFFF; }  // an ASCII capital
 
     bool taken(size_t begin, size_t end) const;
     // How the stretch that begins at `begin` was read; none where none begins.
@@ -67,6 +76,7 @@ public:
 
 private:
     std::string_view sentence_;
+    uint64_t bytes_[4] = {};  // bit b of bytes_[b / 64]: whether byte b stands in the sentence
     std::vector<Word> words_;
     std::map<size_t, Stretch> stretches_;  // by where each begins
 };

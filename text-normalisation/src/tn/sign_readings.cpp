@@ -250,7 +250,9 @@ using first_readings::Word;
 using first_readings::Words;
 
 void addresses_of(Readings& readings, Reader electronic) {
-    if (!electronic) return;
+    // A sentence none of whose words holds an address's mark holds none as a whole either: most
+    // sentences are looked through once for them, not word by word.
+    if (!electronic || !holds_address_mark(readings.sentence())) return;
     const std::string_view s = readings.sentence();
     for (const Word& word : readings.words()) {
         const std::string_view text = readings.text(word);
@@ -509,7 +511,8 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
     };
     // An equation: a "=" standing alone makes a hyphen or slash alone between two numbers a
     // minus or a division.
-    const bool equation = std::any_of(all.begin(), all.end(), [&](const Word& w) { return readings.core(w) == "="; });
+    const bool equation =
+        readings.holds('=') && std::any_of(all.begin(), all.end(), [&](const Word& w) { return readings.core(w) == "="; });
     // Whether the word at `index` is a unit right after a number ("m" of "2 m x 4 m").
     const auto unit_after_number = [&](size_t index) {
         return words.measure && index > 0 && index < all.size() && ends_in_number(readings.core(all[index - 1])) &&
@@ -547,7 +550,8 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             // Where words touch, the zone stands among the other characters ("時刻はUTC-5です").
             const size_t from = unspaced ? word.begin : word.core_begin, to = unspaced ? word.end : word.core_end;
             bool zoned = false;
-            for (size_t at = from; at < to; ++at) {
+            // Every zone's name is capitals.
+            for (size_t at = readings.holds_capital() ? from : to; at < to; ++at) {
                 if (!ascii::is_upper(s[at]) || (at > from && ascii::is_alphanumeric(s[at - 1]))) continue;
                 size_t zone = at;
                 while (zone < to && ascii::is_upper(s[zone])) ++zone;
@@ -673,6 +677,13 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
         };
         for (size_t at = from; at < to;) {
             const char c = s[at];
+            // Each sign below begins with a digit, "#", "@", "=", "+", or the lead byte of § (C2) or
+            // − (E2): any other byte (most of them) begins none.
+            if (!ascii::is_digit(c) && c != '#' && c != '@' && c != '=' && c != '+' && c != SIGN_SECTION.front() &&
+                c != SIGN_MINUS.front()) {
+                ++at;
+                continue;
+            }
             if (c == '#' && !alphanumeric_before(at) && (at == from || s[at - 1] != '&') && at + 1 < to) {
                 size_t next = at + 1;
                 const char32_t first = Text::nextScalar(span, next);

@@ -69,6 +69,7 @@ struct DateCandidate {
 };
 
 void slashes_in(Readings& readings, const SlashWords& words, bool unspaced) {
+    if (!readings.holds('/')) return;
     const std::string_view s = readings.sentence();
     const std::vector<Word>& all = readings.words();
     std::vector<DateCandidate> dates;
