@@ -97,7 +97,7 @@ const std::vector<UnitsLanguage>& unitsLanguages() {
         {"ja", false, "\u4FA1\u683C\u306F", "\u3067\u3059\u3002", "mai", {"\u30E6\u30FC\u30ED", "\u30C9\u30EB", "\u30DD\u30F3\u30C9"},
          {{"kg", "kiroguramu"}, {"km", "kiromeetoru"}, {"h", "jikan"}, {"L", "rittoru"}, {"m\u00B2", "heihou meetoru"}, {"m2", "heihou meetoru"}, {"km\u00B2", "heihou kiromeetoru"}, {"m\u00B3", "rippou meetoru"}},
          {}, {"\u9320", "\u56DE", "\u676F"}, {"\u65E5", "\u9031", "\u6708", "\u5E74", "\u6642\u9593"}, "."},
-        {"zh", false, "\u4EF7\u683C\u662F", "\u3002", "mei", {"\u7F8E\u5143", "\u6B27\u5143", "\u82F1\u9551"},
+        {"zh", false, "\u4EF7\u683C\u662F", "\u3002", "mei", {"\u7F8E\u5143", "\u6B27\u5143", "\u82F1\u9551", "yuan"},
          {{"kg", "gongjin"}, {"km", "gongli"}, {"h", "xiaoshi"}, {"L", "sheng"}, {"m\u00B2", "pingfang mi"}, {"m2", "pingfang mi"}, {"km\u00B2", "pingfang gongli"}, {"m\u00B3", "lifang mi"}},
          {}, {"\u7247", "\u6B21", "\u676F"}, {"\u5929", "\u5468", "\u6708", "\u5E74", "\u5C0F\u65F6"}, "."},
     };
@@ -132,7 +132,15 @@ TEST(WrittenUnits, AnAmountWithAWordOfMoneyBeforeTheSlashIsARate) {
     for (int round = 0; round < 420; ++round) {
         const UnitsLanguage& language = unitsLanguages()[static_cast<size_t>(round) % unitsLanguages().size()];
         const std::string amount = unitsAmount(random, language);
-        const std::string money = amount + (language.spaced ? " " : "") + pick(random, language.currencies);
+        // Where words touch, a word of money may still stand apart from its number ("2 yuan/kg"); in
+        // English and German a scale word may stand between them ("2 million dollars/year").
+        std::string scale;
+        if (language.code == "en" || language.code == "de")
+            if (between(random, 0, 3) == 0) scale = language.code == "en" ? " million" : " Millionen";
+        const std::string& currency = pick(random, language.currencies);
+        // A Latin word glued to its number among hanzi ("3yuan") is no amount the classes read.
+        const bool apart = language.spaced || between(random, 0, 2) == 0 || static_cast<unsigned char>(currency[0]) < 0x80;
+        const std::string money = amount + scale + (apart ? " " : "") + currency;
         const std::string gap = language.spaced ? " " : "";
         std::string token, written_out, per_said;
         if (language.words.empty() || between(random, 0, 2) != 0) {
@@ -152,7 +160,7 @@ TEST(WrittenUnits, AnAmountWithAWordOfMoneyBeforeTheSlashIsARate) {
         EXPECT_EQ(said.search.find('/'), std::string::npos) << text << "\n  said: " << said.search;
         EXPECT_TRUE(unitsHoldsWords(said.words, language.per + " " + per_said)) << text << "\n  said: " << said.search;
         // The amount reads as it does before its word of money with nothing after.
-        if (language.spaced) {
+        if (language.spaced && scale.empty()) {
             std::mt19937_64 again(frame);
             const std::string plain = unitsFramed(again, language, money + " " + language.per + " " + per_said);
             EXPECT_EQ(said.words, WrittenSentenceProperty::words_of(unitsCall(false, plain, language.code)))

@@ -142,6 +142,24 @@ void read_counted_per(Readings& readings, const Language& language, size_t index
     const size_t begin = word.core_begin + slash;
     size_t end = word.core_end;
     std::optional<std::string> per;
+    if (language.unspaced) {
+        // Where words touch, the unit is the run of ASCII letters after the slash (with an area's
+        // or volume's power), or one of the words a rate may be per ("12 ユーロ/kgです", "2 yuan/天").
+        size_t length = 0;
+        while (length < after.size() && ascii::is_letter(after[length])) ++length;
+        if (const size_t powered = power_after(after, length); length > 0 && powered > length && language.unit(after.substr(0, powered)))
+            length = powered;
+        if (length > 0) per = unit_said(after.substr(0, length), counted, language);
+        for (const std::string_view word_after : language.counted) {
+            if (per || !after.starts_with(word_after)) continue;
+            per = std::string(word_after);
+            length = word_after.size();
+        }
+        if (!per) return;
+        end = begin + 1 + length;
+        readings.add(begin, end, {Reading::other, std::string(readings.sentence().substr(begin, end - begin)), text::concat({language.per, " ", *per})});
+        return;
+    }
     if (!after.empty() && ascii::is_digit(after.front())) {
         // A word of money per a quantity with its unit ("6846 Euro/100km", "9 Dollar/24 km").
         if (!lowered_one_of(counted, language.currency_words)) return;
@@ -178,8 +196,15 @@ void read_spaced(Readings& readings, const Language& language) {
         if (!ascii::contains_digit(before)) {
             if (i == 0 || word.core_begin != word.begin) continue;
             const Word& number = all[i - 1];
+            if (number.core_end != number.end) continue;
+            // A number and a scale word before the word of money ("2 Millionen Euro/Jahr").
+            if (!ascii::contains_digit(readings.core(number))) {
+                if (i >= 2 && all[i - 2].core_end == all[i - 2].end && is_number_text(readings.core(all[i - 2])) &&
+                    is_letter_word(readings.core(number)) && lowered_one_of(before, language.currency_words))
+                    read_counted_per(readings, language, i, slash);
+                continue;
+            }
             // A number, or an amount with its scale word after it ("$2 billion/year").
-            if (number.core_end != number.end || !ascii::contains_digit(readings.core(number))) continue;
             begin = number.core_begin;
             left = text::concat({readings.core(number), " ", before});
         }
@@ -220,7 +245,18 @@ void read_spaced(Readings& readings, const Language& language) {
 // "¥300/kg", "200mg/日") and what it is per right after it.
 void read_unspaced(Readings& readings, const Language& language) {
     const std::string_view sentence = readings.sentence();
-    for (const Word& word : readings.words()) {
+    const std::vector<Word>& all = readings.words();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Word& word = all[i];
+        // A word of money apart from its number ("2 yuan/kg", "12 ユーロ/kg"): read as it is where it
+        // touches the number.
+        if (const size_t slash = readings.core(word).find('/');
+            i > 0 && slash != std::string_view::npos && word.core_begin == word.begin && all[i - 1].core_end == all[i - 1].end &&
+            !readings.core(all[i - 1]).empty() && ascii::is_digit(readings.core(all[i - 1]).back()) &&
+            lowered_one_of(readings.core(word).substr(0, slash), language.currency_words)) {
+            read_counted_per(readings, language, i, slash);
+            continue;
+        }
         for (size_t slash = sentence.find('/', word.begin); slash < word.end; slash = sentence.find('/', slash + 1)) {
             if (slash == word.begin || slash + 1 >= word.end) continue;
             // The unit or sign between the number and the slash, at most a few characters.

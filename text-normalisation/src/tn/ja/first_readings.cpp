@@ -58,7 +58,7 @@ constexpr SlashWords SLASHES{.date = slashed_month_and_day, .before = DATE_BEFOR
 constexpr std::string_view RATE_WORDS[] = {"日", "月", "年", "週", "人", "回", "個", "本", "枚", "杯", "時間", "件", "台", "箱", "袋", "泊", "食", "名", "部屋"};
 // The words of money a rate may be per any unit after ("3 euros/kg"), and the words of time any
 // counted word may be per ("2 tablets/day").
-constexpr std::string_view RATE_CURRENCIES[] = {"ユーロ", "ドル", "ポンド", "ウォン", "元", "ルピー", "フラン", "セント"};
+constexpr std::string_view RATE_CURRENCIES[] = {"ユーロ", "ドル", "ポンド", "ウォン", "元", "ルピー", "フラン", "セント", "yuan", "euro", "euros", "dollar", "dollars", "eur", "usd", "yen"};
 constexpr std::string_view RATE_TIMES[] = {"日", "週", "週間", "月", "ヶ月", "か月", "カ月", "年", "時間", "分", "秒", "晩"};
 constexpr rate_reading::Language RATES{.per = "mai", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .counted = RATE_WORDS, .unspaced = true, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 

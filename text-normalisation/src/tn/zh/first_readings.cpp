@@ -62,7 +62,7 @@ constexpr SlashWords SLASHES{.date = slashed_month_and_day, .before = DATE_BEFOR
 constexpr std::string_view RATE_WORDS[] = {"天", "日", "月", "年", "周", "人", "次", "个", "件", "只", "本", "张", "杯", "瓶", "箱", "袋", "小时", "斤", "公斤", "公里", "米", "台", "份", "晚", "位", "盒", "支", "片", "粒", "间"};
 // The words of money a rate may be per any unit after ("3 euros/kg"), and the words of time any
 // counted word may be per ("2 tablets/day").
-constexpr std::string_view RATE_CURRENCIES[] = {"美元", "欧元", "英镑", "日元", "块", "元", "卢布", "韩元", "港币", "卢比"};
+constexpr std::string_view RATE_CURRENCIES[] = {"美元", "欧元", "英镑", "日元", "块", "元", "卢布", "韩元", "港币", "卢比", "yuan", "euro", "euros", "dollar", "dollars", "eur", "usd", "yen"};
 constexpr std::string_view RATE_TIMES[] = {"天", "日", "周", "星期", "礼拜", "月", "个月", "年", "小时", "分钟", "秒", "晚"};
 constexpr rate_reading::Language RATES{.per = "mei", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .counted = RATE_WORDS, .unspaced = true, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
