@@ -2,8 +2,9 @@
 // name glued to its number or version ("iPhone15", "Win10", "USB3.0", "Python3.11"), and a
 // quotation mark, guillemet, inverted mark or dash that is not ASCII at a word's edge ("¿3",
 // "«10 euros»", "“Dr. Smith”"), which must leave the word to the class that reads it, as "(" and
-// ")" do; and numbers glued by dots into an internet address ("192.168.1.10"), which are no
-// number's groups. Seeded generators over names, numbers, marks, positions and languages.
+// ")" do; numbers glued by dots into an internet address ("192.168.1.10"), which are no
+// number's groups; and a telephone number's area code in brackets before two hyphened groups
+// ("(030) 1234-5678"), which are no range. Seeded generators over names, numbers, marks, positions and languages.
 
 #include "text-normalisation/WrittenMatrix.h"
 
@@ -192,6 +193,32 @@ TEST(WrittenGluedTokens, AnInternetAddressIsNoNumberOfGroupsOnEitherPath) {
     for (const char* lang : {"de", "es", "fr"}) {
         const std::string text = std::string("Es ") + "1.234.567.890 ok.";
         for (const bool grammar : {true, false}) EXPECT_FALSE(gluedHoldsDigit(gluedCall(grammar, text, lang))) << lang << ": " << text;
+    }
+}
+
+TEST(WrittenGluedTokens, ABracketedAreaCodeMakesTheHyphenedPairOneTelephoneNumber) {
+    // The word each language says for a range's dash.
+    const std::vector<std::pair<std::string, std::string>> ranges{{"en", "to"}, {"de", "bis"}, {"es", "a"}, {"fr", "\u00E0"},
+                                                                  {"hi", "se"}, {"ja", "kara"}, {"zh", "dao"}};
+    const auto digits = [](std::mt19937_64& random, int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i) out += static_cast<char>('0' + between(random, 0, 9));
+        return out;
+    };
+    std::mt19937_64 random(142'540'000);
+    for (int round = 0; round < 210; ++round) {
+        const GluedLanguage& language = pick(random, gluedLanguages());
+        const std::string area = "0" + digits(random, between(random, 1, 4));
+        const std::string number = "(" + area + ")" + (between(random, 0, 1) ? " " : "") + digits(random, between(random, 3, 4)) +
+                                   pick(random, std::vector<std::string>{"-", "\u2013"}) + digits(random, 4);
+        const std::string text = language.before + number + language.after;
+        const std::string grammar = gluedCall(true, text, language.code), search = gluedCall(false, text, language.code);
+        expectGluedReadAlike(text, language.code, grammar, search);
+        const std::string& to = std::find_if(ranges.begin(), ranges.end(), [&](const auto& r) { return r.first == language.code; })->second;
+        for (const std::string& said : {grammar, search}) {
+            const auto words = WrittenSentenceProperty::words_of(said);
+            EXPECT_EQ(std::find(words.begin(), words.end(), to), words.end()) << text << "\n  said: " << said;
+        }
     }
 }
 

@@ -289,15 +289,29 @@ void read_dashed_telephones(first_readings::Readings& readings, const Language& 
             end += width;
         }
         at = end - 1;
+        // Two groups after an area code in brackets ("(030) 1234-5678", "(03)1234-5678"): the area
+        // code is the number's first group, its brackets unsaid, and no range joins the two.
+        size_t first = begin;
+        if (groups.size() == 2 && !plus_between) {
+            size_t close = begin;
+            if (close > 0 && s[close - 1] == ' ') --close;
+            size_t digits = close > 0 && s[close - 1] == ')' ? close - 1 : 0;
+            while (digits > 0 && ascii::is_digit(s[digits - 1])) --digits;
+            const size_t area = close > 0 ? close - 1 - digits : 0;
+            if (digits > 0 && s[digits - 1] == '(' && area >= 2 && area <= 5 && s[digits] == '0') {
+                groups.insert(groups.begin(), s.substr(digits, area));
+                first = digits - 1;
+            }
+        }
         size_t total = 0;
         for (const std::string_view group : groups) total += group.size();
-        const bool long_enough = total >= 10 || (total >= 9 && s[begin] == '0');
+        const bool long_enough = total >= 10 || (total >= 9 && s[first == begin ? begin : first + 1] == '0');
         if (groups.size() < 3 || !long_enough) continue;
         // Nothing joins the run to more: a sign before it is a country code's ("+81 …" the class reads).
-        if (!shapeMayBeginAfter(shapeScalarBefore(s, begin)) || !shapeMayEndAt(s, end, language.unspaced) || readings.taken(begin, end))
+        if (!shapeMayBeginAfter(shapeScalarBefore(s, first)) || !shapeMayEndAt(s, end, language.unspaced) || readings.taken(first, end))
             continue;
         // After a country code or another group ("+1 415-555-0199"), the telephone class reads the whole.
-        if (shapeGroupedBefore(s, begin) || shapeDigitBeyond(s, begin, false)) continue;
+        if (shapeGroupedBefore(s, first) || shapeDigitBeyond(s, first, false)) continue;
         std::string hyphened;
         for (const std::string_view group : groups) {
             if (!hyphened.empty()) hyphened += '-';
@@ -312,7 +326,7 @@ void read_dashed_telephones(first_readings::Readings& readings, const Language& 
             }
             said = std::move(groups_said);
         }
-        readings.add(begin, end, {Reading::telephone, hyphened, std::move(*said), !language.unspaced});
+        readings.add(first, end, {Reading::telephone, std::string(s.substr(first, end - first)), std::move(*said), !language.unspaced});
     }
 }
 

@@ -189,6 +189,7 @@ constexpr Abbreviation ROWS[] = {
     {"suppl.", "supplement", before_number, "supplément"},
     {"t.", "tome", before_number},
     {"tab.", "tableau", before_number, "tableau"},
+    {"Tél.", "telephone", anywhere},
     {"tél.", "telephone", anywhere},
     {"trad.", "traduction", anywhere, "traduction"},
     {"tjrs", "toujours", anywhere},
