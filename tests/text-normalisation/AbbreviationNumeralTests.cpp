@@ -29,13 +29,6 @@
 namespace veve::testing {
 namespace {
 
-std::string abbreviationCall(bool grammar, const std::string& text, const char* lang) {
-    char* out = grammar ? veve_tn_fst(text.c_str(), lang) : veve_tn_normalize_sentence_lang(text.c_str(), lang);
-    std::string said = out ? out : "<null>";
-    veve_free_string(out);
-    return said;
-}
-
 // English number words below a hundred, as the library says them ("forty two").
 std::string english_words_for_test(int n) {
     static const std::vector<std::string> units{"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine",
@@ -80,12 +73,12 @@ TEST(WrittenAbbreviations, TheStopOfASentenceStaysWhereAnAbbreviationEndsIt) {
         const std::string comma = head + stop.abbreviation + ", " + pick(random, before_words(stop.lang));
         for (const bool grammar : {false, true}) {
             const std::string path = grammar ? " (veve_tn_fst)" : " (sentence search)";
-            const std::string at_end = abbreviationCall(grammar, ending, stop.lang);
+            const std::string at_end = said_on_path(grammar, ending, stop.lang);
             EXPECT_TRUE(at_end.ends_with(stop.said + ".")) << ending << path << "\n  said: " << at_end;
-            const std::string in_sentence = abbreviationCall(grammar, inside, stop.lang);
+            const std::string in_sentence = said_on_path(grammar, inside, stop.lang);
             EXPECT_NE(in_sentence.find(stop.said + " "), std::string::npos) << inside << path << "\n  said: " << in_sentence;
             EXPECT_EQ(in_sentence.find(stop.said + "."), std::string::npos) << inside << path << "\n  said: " << in_sentence;
-            const std::string before_comma = abbreviationCall(grammar, comma, stop.lang);
+            const std::string before_comma = said_on_path(grammar, comma, stop.lang);
             EXPECT_NE(before_comma.find(stop.said + ","), std::string::npos) << comma << path << "\n  said: " << before_comma;
         }
     }
@@ -110,7 +103,7 @@ TEST(WrittenAbbreviations, AStreetWordFollowsANameAndATitlePrecedesOne) {
         const std::string text = "He lives at " + house + name + " " + street + " " + pick(random, after) + " and met " +
                                  title + " " + person + ".";
         for (const bool grammar : {false, true}) {
-            const std::string said = abbreviationCall(grammar, text, "en");
+            const std::string said = said_on_path(grammar, text, "en");
             const std::string path = grammar ? " (veve_tn_fst)" : " (sentence search)";
             EXPECT_NE(said.find(name + " " + street_said + " "), std::string::npos) << text << path << "\n  said: " << said;
             EXPECT_NE(said.find(title_said + " " + person + "."), std::string::npos) << text << path << "\n  said: " << said;
@@ -135,7 +128,7 @@ TEST(WrittenAbbreviations, AGermanMonthAfterItsDayIsSaidWithTheEndingItsArticleA
         const int day = between(random, 1, 31);
         const std::string year = between(random, 0, 1) ? " " + std::to_string(between(random, 2000, 2030)) : "";
         const std::string text = "Es war " + before + " " + std::to_string(day) + ". " + month + year + " in Berlin.";
-        const std::string grammar = abbreviationCall(true, text, "de"), search = abbreviationCall(false, text, "de");
+        const std::string grammar = said_on_path(true, text, "de"), search = said_on_path(false, text, "de");
         EXPECT_EQ(grammar, search) << text;
         EXPECT_NE(search.find(month_said), std::string::npos) << text << "\n  said: " << search;
         EXPECT_EQ(search.find(month), std::string::npos) << text << "\n  said: " << search;
@@ -159,7 +152,7 @@ TEST(WrittenNumerals, AGermanRulersNumberTakesTheCaseItsWordsAsk) {
         const int value = between(random, 1, 30);
         const bool genitive = before.empty() && between(random, 0, 2) == 0;
         const std::string text = "Das war " + before + name + (genitive ? "s " : " ") + roman(value) + ". damals.";
-        const std::string grammar = abbreviationCall(true, text, "de"), search = abbreviationCall(false, text, "de");
+        const std::string grammar = said_on_path(true, text, "de"), search = said_on_path(false, text, "de");
         EXPECT_EQ(grammar, search) << text;
         const std::string wanted = name + (genitive ? "s des " : " " + article);
         const size_t at = search.find(wanted);
@@ -263,7 +256,7 @@ TEST(WrittenNumerals, OnlyNumeralsInTheirStandardFormAreRead) {
         text += head + " " + numeral + after;
         if (!after.ends_with('.')) text += pick(random, language.words) + " " + pick(random, language.words) + ".";
         if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-        const std::string search = abbreviationCall(false, text, language.lang), grammar = abbreviationCall(true, text, language.lang);
+        const std::string search = said_on_path(false, text, language.lang), grammar = said_on_path(true, text, language.lang);
         EXPECT_EQ(WrittenSentenceProperty::words_of(search), WrittenSentenceProperty::words_of(grammar))
             << language.lang << ": " << text << "\n  sentence search: " << search << "\n  veve_tn_fst:     " << grammar;
         for (const std::string& said : {search, grammar}) {
@@ -329,7 +322,7 @@ TEST(WrittenAbbreviations, ANumbersAbbreviationWithoutItsNumberIsReadWhereItsWor
     }
     expect_neighbours_keep_their_reading("en", neighbours);
     for (const Neighbour& neighbour : neighbours)
-        EXPECT_EQ(abbreviationCall(false, neighbour.text, "en"), abbreviationCall(true, neighbour.text, "en")) << neighbour.text;
+        EXPECT_EQ(said_on_path(false, neighbour.text, "en"), said_on_path(true, neighbour.text, "en")) << neighbour.text;
     // The same in French, Spanish and German.
     neighbours.clear();
     for (int round = 0; round < 30; ++round) {
@@ -534,7 +527,7 @@ TEST(WrittenAbbreviations, EveryRowOfEveryTableIsReadInItsPlaceOnBothPaths) {
                 std::vector<std::string> numbers;
                 for (const std::string& word : group)
                     if (!word.empty() && word.front() >= '0' && word.front() <= '9')
-                        for (const std::string& said_word : lowered_words(abbreviationCall(false, word, of.lang))) numbers.push_back(said_word);
+                        for (const std::string& said_word : lowered_words(said_on_path(false, word, of.lang))) numbers.push_back(said_word);
                 std::vector<std::string> gone;
                 for (const std::string& word : lowered_words(std::string(row.written)))
                     if (has_letter(word) && std::find(reading.begin(), reading.end(), word) == reading.end() &&
@@ -542,7 +535,7 @@ TEST(WrittenAbbreviations, EveryRowOfEveryTableIsReadInItsPlaceOnBothPaths) {
                         gone.push_back(word);
                 std::vector<std::string> paths[2];
                 for (const bool grammar : {false, true}) {
-                    const std::string out = abbreviationCall(grammar, text, of.lang);
+                    const std::string out = said_on_path(grammar, text, of.lang);
                     const std::vector<std::string> words = lowered_words(out);
                     paths[grammar] = words;
                     const std::string shown = std::string(of.lang) + ": " + text + (grammar ? " (veve_tn_fst)" : " (sentence search)") + "\n  said: " + out;
@@ -605,7 +598,7 @@ TEST(WrittenAbbreviations, TheirLettersAsAWordAndRowsOutOfTheirPlaceKeepTheirWor
                 for (const std::string& word : lowered_words(text))
                     if (has_letter(word)) kept.push_back(word);
                 for (const bool grammar : {false, true}) {
-                    const std::string out = abbreviationCall(grammar, text, of.lang);
+                    const std::string out = said_on_path(grammar, text, of.lang);
                     const std::vector<std::string> words = lowered_words(out);
                     std::vector<std::string> letters;
                     for (const std::string& word : words)

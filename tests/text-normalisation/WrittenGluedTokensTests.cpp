@@ -20,13 +20,6 @@
 namespace veve::testing {
 namespace {
 
-std::string gluedCall(bool grammar, const std::string& text, const char* lang) {
-    char* out = grammar ? veve_tn_fst(text.c_str(), lang) : veve_tn_normalize_sentence_lang(text.c_str(), lang);
-    std::string said = out ? out : "<null>";
-    veve_free_string(out);
-    return said;
-}
-
 bool gluedHoldsDigit(const std::string& text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -80,7 +73,7 @@ TEST(WrittenGluedTokens, ANameGluedToItsNumberOrVersionIsTheNameAndTheNumber) {
         }
         const std::string token = name + number;
         const std::string text = language.before + token + language.after;
-        const std::string grammar = gluedCall(true, text, language.code), search = gluedCall(false, text, language.code);
+        const std::string grammar = said_on_path(true, text, language.code), search = said_on_path(false, text, language.code);
         expectGluedReadAlike(text, language.code, grammar, search);
         for (const std::string& said : {grammar, search}) {
             EXPECT_NE(said.find(name + " "), std::string::npos) << text << "\n  said: " << said;
@@ -98,7 +91,7 @@ TEST(WrittenGluedTokens, WhatOnlyLooksLikeANamedVersionIsNoVersion) {
         for (const std::string& token : tokens) {
             const std::string text = language.before + token + language.after;
             for (const bool grammar : {true, false}) {
-                const std::string said = gluedCall(grammar, text, language.code);
+                const std::string said = said_on_path(grammar, text, language.code);
                 EXPECT_EQ(said.find(std::string(" ") + language.point + " "), std::string::npos)
                     << language.code << (grammar ? " veve_tn_fst: " : " sentence search: ") << text << "\n  said: " << said;
             }
@@ -135,8 +128,8 @@ TEST(WrittenGluedTokens, AWideMarkAtAWordsEdgeLeavesTheWordToItsClassAsABracketD
         const std::string wide = language.before + mark.open + inside + mark.close + language.after;
         const std::string bracketed = language.before + "(" + inside + ")" + language.after;
         for (const bool grammar : {true, false}) {
-            const std::string said = gluedCall(grammar, wide, language.lang);
-            std::string expected = gluedCall(grammar, bracketed, language.lang);
+            const std::string said = said_on_path(grammar, wide, language.lang);
+            std::string expected = said_on_path(grammar, bracketed, language.lang);
             // The bracketed reading with the marks put back where its brackets stand.
             const size_t opening = expected.find('('), closing = expected.rfind(')');
             ASSERT_TRUE(opening != std::string::npos && closing != std::string::npos && opening < closing) << bracketed << "\n  said: " << expected;
@@ -156,7 +149,7 @@ TEST(WrittenGluedTokens, AnInvertedMarkBeforeTheFirstWordLeavesItToItsClass) {
     for (int round = 0; round < 80; ++round) {
         const auto& [open, close] = pick(random, questions);
         const std::string text = open + pick(random, starts) + " de verdad" + close;
-        const std::string grammar = gluedCall(true, text, "es"), search = gluedCall(false, text, "es");
+        const std::string grammar = said_on_path(true, text, "es"), search = said_on_path(false, text, "es");
         expectGluedReadAlike(text, "es", grammar, search);
         for (const std::string& said : {grammar, search}) {
             // The mark stays glued to the first word, as written.
@@ -184,7 +177,7 @@ TEST(WrittenGluedTokens, AnInternetAddressIsNoNumberOfGroupsOnEitherPath) {
                               address[address.size() - 12] == '.';
         if (grouping && std::string(language.code) != "en") continue;
         const std::string text = language.before + address + language.after;
-        const std::string grammar = gluedCall(true, text, language.code), search = gluedCall(false, text, language.code);
+        const std::string grammar = said_on_path(true, text, language.code), search = said_on_path(false, text, language.code);
         expectGluedReadAlike(text, language.code, grammar, search);
         for (const std::string& said : {grammar, search})
             for (const std::string& word : large) EXPECT_EQ(said.find(word), std::string::npos) << text << "\n  said: " << said;
@@ -192,7 +185,7 @@ TEST(WrittenGluedTokens, AnInternetAddressIsNoNumberOfGroupsOnEitherPath) {
     // Groups of thousands stay a number.
     for (const char* lang : {"de", "es", "fr"}) {
         const std::string text = std::string("Es ") + "1.234.567.890 ok.";
-        for (const bool grammar : {true, false}) EXPECT_FALSE(gluedHoldsDigit(gluedCall(grammar, text, lang))) << lang << ": " << text;
+        for (const bool grammar : {true, false}) EXPECT_FALSE(gluedHoldsDigit(said_on_path(grammar, text, lang))) << lang << ": " << text;
     }
 }
 
@@ -212,7 +205,7 @@ TEST(WrittenGluedTokens, ABracketedAreaCodeMakesTheHyphenedPairOneTelephoneNumbe
         const std::string number = "(" + area + ")" + (between(random, 0, 1) ? " " : "") + digits(random, between(random, 3, 4)) +
                                    pick(random, std::vector<std::string>{"-", "\u2013"}) + digits(random, 4);
         const std::string text = language.before + number + language.after;
-        const std::string grammar = gluedCall(true, text, language.code), search = gluedCall(false, text, language.code);
+        const std::string grammar = said_on_path(true, text, language.code), search = said_on_path(false, text, language.code);
         expectGluedReadAlike(text, language.code, grammar, search);
         const std::string& to = std::find_if(ranges.begin(), ranges.end(), [&](const auto& r) { return r.first == language.code; })->second;
         for (const std::string& said : {grammar, search}) {

@@ -19,13 +19,6 @@
 namespace veve::testing {
 namespace {
 
-std::string marksSaid(bool grammar, const std::string& text, const std::string& lang) {
-    char* out = grammar ? veve_tn_fst(text.c_str(), lang.c_str()) : veve_tn_normalize_sentence_lang(text.c_str(), lang.c_str());
-    std::string said = out ? out : "<null>";
-    veve_free_string(out);
-    return said;
-}
-
 template <class T>
 const T& marksPick(std::mt19937_64& random, const std::vector<T>& items) {
     return items[std::uniform_int_distribution<size_t>(0, items.size() - 1)(random)];
@@ -36,7 +29,7 @@ int marksBetween(std::mt19937_64& random, int low, int high) { return std::unifo
 // Both paths say the same words, spacing aside; `check` is asked of each.
 template <class Check>
 void marksExpect(const std::string& text, const std::string& lang, Check check) {
-    const std::string grammar = marksSaid(true, text, lang), search = marksSaid(false, text, lang);
+    const std::string grammar = said_on_path(true, text, lang), search = said_on_path(false, text, lang);
     EXPECT_EQ(WrittenSentenceProperty::words_of(grammar), WrittenSentenceProperty::words_of(search))
         << lang << ": " << text << "\n  veve_tn_fst:     " << grammar << "\n  sentence search: " << search;
     for (const std::string& said : {grammar, search}) check(said, WrittenSentenceProperty::words_of(said));

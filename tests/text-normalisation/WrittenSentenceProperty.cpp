@@ -289,6 +289,13 @@ std::function<std::vector<WrittenPiece>(std::mt19937_64&)> drawing(PieceMix mix)
     return [mix = std::move(mix)](std::mt19937_64& random) { return draw_mixed(random, mix); };
 }
 
+std::string said_on_path(bool grammar, const std::string& text, const std::string& lang) {
+    char* out = grammar ? veve_tn_fst(text.c_str(), lang.c_str()) : veve_tn_normalize_sentence_lang(text.c_str(), lang.c_str());
+    std::string said = out ? out : "<null>";
+    veve_free_string(out);
+    return said;
+}
+
 int between(std::mt19937_64& random, int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
 }

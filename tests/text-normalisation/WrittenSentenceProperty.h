@@ -190,6 +190,10 @@ WrittenPiece negative_number_piece(std::mt19937_64& random, const NumberSpeech& 
 WrittenPiece quantity_piece(std::mt19937_64& random, const NumberSpeech& speech, int64_t largest, int most_digits,
                             int decimal_one_in, const std::string& after);
 
+// What a written-to-spoken path says of the text in the language: the grammar path
+// (veve_tn_fst) or the sentence search (veve_tn_normalize_sentence_lang); "<null>" for none.
+std::string said_on_path(bool grammar, const std::string& text, const std::string& lang);
+
 // A number from low to high, drawn evenly.
 int between(std::mt19937_64& random, int low, int high);
 // The value with a leading zero below ten ("05").

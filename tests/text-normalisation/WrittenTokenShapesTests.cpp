@@ -22,13 +22,6 @@
 namespace veve::testing {
 namespace {
 
-std::string shapeCall(bool grammar, const std::string& text, const char* lang) {
-    char* out = grammar ? veve_tn_fst(text.c_str(), lang) : veve_tn_normalize_sentence_lang(text.c_str(), lang);
-    std::string said = out ? out : "<null>";
-    veve_free_string(out);
-    return said;
-}
-
 bool holds_digit(const std::string& text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -36,7 +29,7 @@ bool holds_digit(const std::string& text) {
 // Both paths say the same words, with no digit left, and what `check` asks of them.
 template <class Check>
 void expect_read_alike(const std::string& text, const char* lang, Check check) {
-    const std::string grammar = shapeCall(true, text, lang), search = shapeCall(false, text, lang);
+    const std::string grammar = said_on_path(true, text, lang), search = said_on_path(false, text, lang);
     EXPECT_EQ(WrittenSentenceProperty::words_of(grammar), WrittenSentenceProperty::words_of(search))
         << lang << ": " << text << "\n  veve_tn_fst:     " << grammar << "\n  sentence search: " << search;
     for (const std::string& said : {grammar, search}) {
@@ -140,7 +133,7 @@ TEST(WrittenTokenShapes, TwoStarsBetweenNumbersAreAPower) {
     // Stars that are no operator.
     for (const char* lang : {"en", "de", "fr"}) {
         const std::string text = "**Note** and 5 ** words";
-        const std::string search = shapeCall(false, text, lang), grammar = shapeCall(true, text, lang);
+        const std::string search = said_on_path(false, text, lang), grammar = said_on_path(true, text, lang);
         for (const std::string& said : {search, grammar}) {
             EXPECT_EQ(said.find("power"), std::string::npos) << lang << ": " << said;
             EXPECT_EQ(said.find("hoch"), std::string::npos) << lang << ": " << said;
@@ -243,7 +236,7 @@ TEST(WrittenTokenShapes, BlanksAfterALongGroupOrBesideAMarkJoinNoNumber) {
         std::string joined = number;
         for (const std::string& b : blanks)
             for (size_t at = joined.find(b); at != std::string::npos; at = joined.find(b)) joined.erase(at, b.size());
-        const std::string one = shapeCall(false, frame.before + joined + frame.after, frame.lang);
+        const std::string one = said_on_path(false, frame.before + joined + frame.after, frame.lang);
         expect_read_alike(text, frame.lang, [&](const std::string& said) {
             EXPECT_NE(WrittenSentenceProperty::words_of(said), WrittenSentenceProperty::words_of(one))
                 << frame.lang << ": " << text << "\n  said as one number: " << said;
@@ -281,8 +274,8 @@ TEST(WrittenTokenShapes, DigitsGroupedByBlanksWithADecimalPartKeepEveryGroup) {
         plain += own + fraction;
         const std::string text = frame.before + number + frame.after;
         for (const bool grammar : {false, true}) {
-            const std::string expected = shapeCall(grammar, frame.before + plain + frame.after, frame.lang);
-            EXPECT_EQ(WrittenSentenceProperty::words_of(shapeCall(grammar, text, frame.lang)), WrittenSentenceProperty::words_of(expected))
+            const std::string expected = said_on_path(grammar, frame.before + plain + frame.after, frame.lang);
+            EXPECT_EQ(WrittenSentenceProperty::words_of(said_on_path(grammar, text, frame.lang)), WrittenSentenceProperty::words_of(expected))
                 << frame.lang << (grammar ? " veve_tn_fst: " : " sentence search: ") << text << "\n  as " << plain << ": " << expected;
         }
         expect_read_alike(text, frame.lang, [](const std::string&) {});
@@ -302,7 +295,7 @@ TEST(WrittenTokenShapes, ANumberWithLeadingZerosSaysEveryDigit) {
         std::string digits;
         for (const char c : number) {
             if (!digits.empty() && !frame.unspaced) digits += ' ';
-            digits += shapeCall(false, std::string(1, c), frame.lang);
+            digits += said_on_path(false, std::string(1, c), frame.lang);
             if (frame.unspaced) digits += ' ';
         }
         const std::string expected = text::trim(digits);
@@ -318,7 +311,7 @@ TEST(WrittenTokenShapes, AModelsPartsJoinedByAHyphenAreNoRange) {
     for (int round = 0; round < 120; ++round) {
         const int left = between(random, 300, 9999), right = between(random, 100, left);
         const std::string text = "The Boeing " + std::to_string(left) + "-" + std::to_string(right) + " flew today.";
-        const std::string grammar = shapeCall(true, text, "en"), search = shapeCall(false, text, "en");
+        const std::string grammar = said_on_path(true, text, "en"), search = said_on_path(false, text, "en");
         for (const std::string& said : {grammar, search}) {
             const std::vector<std::string> words = WrittenSentenceProperty::words_of(said);
             EXPECT_EQ(std::find(words.begin(), words.end(), "to"), words.end()) << text << "\n  said: " << said;
@@ -356,9 +349,9 @@ TEST(WrittenTokenShapes, AReadingThatTakesAMarkLeavesTheSpacingOfTheOthers) {
                                    std::string(1, "CDZ"[between(random, 0, 2)]);
         const std::string head = words[0] + " " + words[1] + " " + joined + " " + words[2];
         const std::string text = head + " " + open + pick(random, readings) + close + " " + words[3] + ".";
-        const std::string grammar = shapeCall(true, text, lang.c_str()), search = shapeCall(false, text, lang.c_str());
+        const std::string grammar = said_on_path(true, text, lang.c_str()), search = said_on_path(false, text, lang.c_str());
         // The words before the reading as the grammar path says them alone.
-        const std::string before = shapeCall(true, head, lang.c_str());
+        const std::string before = said_on_path(true, head, lang.c_str());
         EXPECT_TRUE(grammar.starts_with(before + " ")) << text << "\n  veve_tn_fst: " << grammar << "\n  alone: " << before;
         // The reading within its marks, as the sentence search says it.
         const size_t from = search.find(open), to = search.rfind(close);

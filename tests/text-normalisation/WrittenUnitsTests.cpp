@@ -23,13 +23,6 @@
 namespace veve::testing {
 namespace {
 
-std::string unitsCall(bool grammar, const std::string& text, const std::string& lang) {
-    char* out = grammar ? veve_tn_fst(text.c_str(), lang.c_str()) : veve_tn_normalize_sentence_lang(text.c_str(), lang.c_str());
-    std::string said = out ? out : "<null>";
-    veve_free_string(out);
-    return said;
-}
-
 bool unitsHoldsDigit(const std::string& text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -46,7 +39,7 @@ struct UnitsSaid {
 };
 
 UnitsSaid unitsBothPaths(const std::string& text, const std::string& lang) {
-    UnitsSaid said{unitsCall(true, text, lang), unitsCall(false, text, lang), {}};
+    UnitsSaid said{said_on_path(true, text, lang), said_on_path(false, text, lang), {}};
     said.words = WrittenSentenceProperty::words_of(said.search);
     EXPECT_EQ(WrittenSentenceProperty::words_of(said.grammar), said.words)
         << lang << ": " << text << "\n  veve_tn_fst:     " << said.grammar << "\n  sentence search: " << said.search;
@@ -163,7 +156,7 @@ TEST(WrittenUnits, AnAmountWithAWordOfMoneyBeforeTheSlashIsARate) {
         if (language.spaced && scale.empty()) {
             std::mt19937_64 again(frame);
             const std::string plain = unitsFramed(again, language, money + " " + language.per + " " + per_said);
-            EXPECT_EQ(said.words, WrittenSentenceProperty::words_of(unitsCall(false, plain, language.code)))
+            EXPECT_EQ(said.words, WrittenSentenceProperty::words_of(said_on_path(false, plain, language.code)))
                 << text << "\n  said: " << said.search << "\n  as written out: " << plain;
         }
     }
@@ -189,7 +182,7 @@ TEST(WrittenUnits, ACountedNounPerAWordOfTimeSaysPerOnBothPaths) {
         if (language.spaced) {
             std::mt19937_64 again(static_cast<uint64_t>(frame));
             const std::string plain = unitsFramed(again, language, counted + " " + language.per + " " + time);
-            EXPECT_EQ(said.words, WrittenSentenceProperty::words_of(unitsCall(false, plain, language.code)))
+            EXPECT_EQ(said.words, WrittenSentenceProperty::words_of(said_on_path(false, plain, language.code)))
                 << text << "\n  said: " << said.search << "\n  as written out: " << plain;
         }
     }
@@ -276,7 +269,7 @@ TEST(WrittenUnits, TwentyFourSevenIsItsTwoNumbers) {
         const std::string text = unitsFramed(random, language, pick(random, forms));
         const UnitsSaid said = unitsBothPaths(text, language.code);
         EXPECT_FALSE(unitsHoldsDigit(said.search)) << text << "\n  said: " << said.search;
-        const std::string numbers = unitsCall(false, "24", language.code) + " " + unitsCall(false, "7", language.code);
+        const std::string numbers = said_on_path(false, "24", language.code) + " " + said_on_path(false, "7", language.code);
         EXPECT_TRUE(unitsHoldsWords(said.words, numbers)) << text << "\n  said: " << said.search << "\n  numbers: " << numbers;
         for (const std::string& word : fractions)
             EXPECT_EQ(std::find(said.words.begin(), said.words.end(), word), said.words.end()) << text << "\n  said: " << said.search;
@@ -318,7 +311,7 @@ TEST(WrittenUnits, AHyphenedNameAmongKanaAndHanziIsTheNameAndTheNumber) {
         EXPECT_EQ(said.search.find(name + "-"), std::string::npos) << text << "\n  said: " << said.search;
         std::string parts = name;
         std::replace(parts.begin(), parts.end(), '-', ' ');
-        EXPECT_TRUE(unitsHoldsWords(said.words, parts + " " + unitsCall(false, std::to_string(value), lang)))
+        EXPECT_TRUE(unitsHoldsWords(said.words, parts + " " + said_on_path(false, std::to_string(value), lang)))
             << text << "\n  said: " << said.search;
     }
     // A number with a leading zero or of four digits after the hyphen is no such name's.

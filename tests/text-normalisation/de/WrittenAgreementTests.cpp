@@ -19,13 +19,6 @@
 namespace veve::testing {
 namespace {
 
-std::string agreementSaid(bool grammar, const std::string& text) {
-    char* out = grammar ? veve_tn_fst(text.c_str(), "de") : veve_tn_normalize_sentence_lang(text.c_str(), "de");
-    std::string said = out ? out : "<null>";
-    veve_free_string(out);
-    return said;
-}
-
 template <class T>
 const T& agreementPick(std::mt19937_64& random, const std::vector<T>& items) {
     return items[std::uniform_int_distribution<size_t>(0, items.size() - 1)(random)];
@@ -34,7 +27,7 @@ const T& agreementPick(std::mt19937_64& random, const std::vector<T>& items) {
 // The words of both paths (spacing aside), which must be the same; `check` is asked of each.
 template <class Check>
 void agreementExpect(const std::string& text, Check check) {
-    const std::string grammar = agreementSaid(true, text), search = agreementSaid(false, text);
+    const std::string grammar = said_on_path(true, text, "de"), search = said_on_path(false, text, "de");
     EXPECT_EQ(WrittenSentenceProperty::words_of(grammar), WrittenSentenceProperty::words_of(search))
         << text << "\n  veve_tn_fst:     " << grammar << "\n  sentence search: " << search;
     for (const std::string& said : {grammar, search}) check(said, WrittenSentenceProperty::words_of(said));

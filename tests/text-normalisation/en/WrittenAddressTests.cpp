@@ -18,13 +18,6 @@
 namespace veve::testing {
 namespace {
 
-std::string addressCall(bool grammar, const std::string& text) {
-    char* out = grammar ? veve_tn_fst(text.c_str(), "en") : veve_tn_normalize_sentence_lang(text.c_str(), "en");
-    std::string said = out ? out : "<null>";
-    veve_free_string(out);
-    return said;
-}
-
 const std::vector<std::string> ADDRESS_UNITS{"zero", "one", "two",   "three", "four", "five",    "six",
                                              "seven", "eight", "nine", "ten", "eleven", "twelve", "thirteen",
                                              "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
@@ -156,15 +149,15 @@ TEST(WrittenAddresses, EveryDigitOfTheHouseNumberAndTheCodeIsSaidOnBothPaths) {
                 written += "-" + extension, said += ", " + addressDigitsSaid(extension);
                 // Without a street before it, after its state alone, the code is read alike.
                 const std::string bare = "Write to " + city + ", " + state.first + " " + zip + "-" + extension + place.after;
-                const std::string bare_said = addressCall(false, bare);
-                EXPECT_EQ(bare_said, addressCall(true, bare)) << bare;
+                const std::string bare_said = said_on_path(false, bare, "en");
+                EXPECT_EQ(bare_said, said_on_path(true, bare, "en")) << bare;
                 EXPECT_NE(bare_said.find(" " + addressDigitsSaid(zip) + ", " + addressDigitsSaid(extension) + place.after_said),
                           std::string::npos) << bare << "\n  said: " << bare_said;
             }
         }
         const std::string text = place.before + house + written + place.after;
         const std::string rest = said + place.after_said;
-        const std::string sentence = addressCall(false, text), grammar = addressCall(true, text);
+        const std::string sentence = said_on_path(false, text, "en"), grammar = said_on_path(true, text, "en");
         EXPECT_EQ(sentence, grammar) << text;
         for (const std::string& answer : {sentence, grammar}) {
             const bool framed = answer.starts_with(place.before) && answer.ends_with(rest) &&
@@ -202,15 +195,15 @@ TEST(WrittenAddresses, ATitleAfterAFunctionWordIsNoStreet) {
         const std::string street_text = "He lives on " + pick(random, names) + " " + street.first + " now.";
         for (const bool grammar : {false, true}) {
             const std::string path = grammar ? " (veve_tn_fst)" : " (sentence search)";
-            const std::string end_said = addressCall(grammar, at_end);
+            const std::string end_said = said_on_path(grammar, at_end, "en");
             EXPECT_NE(end_said.find(word + " " + title.second), std::string::npos) << at_end << path << "\n  said: " << end_said;
-            const std::string name_said = addressCall(grammar, before_name);
+            const std::string name_said = said_on_path(grammar, before_name, "en");
             EXPECT_NE(name_said.find(word + " " + title.second + " " + person + " wrote it."), std::string::npos)
                 << before_name << path << "\n  said: " << name_said;
-            const std::string street_said = addressCall(grammar, street_text);
+            const std::string street_said = said_on_path(grammar, street_text, "en");
             EXPECT_NE(street_said.find(" " + street.second + " now."), std::string::npos) << street_text << path << "\n  said: " << street_said;
         }
-        EXPECT_EQ(addressCall(false, at_end), addressCall(true, at_end)) << at_end;
+        EXPECT_EQ(said_on_path(false, at_end, "en"), said_on_path(true, at_end, "en")) << at_end;
     }
 }
 
