@@ -1163,6 +1163,7 @@ namespace {
 // group them ("1.234.567.890"), read by the language's class for them. Where the class declines an address, each number digit
 // by digit, the parts apart as a telephone number's groups are ("10.0.0.1" is no "zehntausendeins").
 void read_internet_addresses(Readings& readings, Reader address, std::string (*digits)(std::string_view), bool dots_group) {
+    if (!readings.holds('.') || !readings.holds_digit()) return;
     for (const Word& word : readings.words()) {
         const std::string_view core = readings.core(word);
         if (core.size() < 7 || core.size() > 15 || !ascii::is_digit(core.front()) || !ascii::is_digit(core.back())) continue;
@@ -1189,6 +1190,8 @@ void read_internet_addresses(Readings& readings, Reader address, std::string (*d
 // ASCII ones do, so that the classes read the word: the search cuts its tokens where a stretch
 // ends, and the grammars see the mark alone.
 void read_wide_marks_at_edges(Readings& readings) {
+    // Every such mark begins with one of these two bytes (U+00A1-U+00BF, U+2014-U+203A).
+    if (!readings.holds('\xC2') && !readings.holds('\xE2')) return;
     const std::string_view sentence = readings.sentence();
     for (const Word& word : readings.words()) {
         if (word.core_begin == word.begin && word.core_end == word.end) continue;
