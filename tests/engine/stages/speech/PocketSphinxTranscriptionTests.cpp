@@ -130,9 +130,13 @@ std::vector<TranscribedSegment> quietLeadLiveSegments(const std::filesystem::pat
 // A call's other side is silent (the sound server gives digital silence) until it speaks: its
 // words are those of the same speech at the start of a track, on the file path and the live
 // one, at the same moments moved by the silence.
+// The speech is at the recognizer's own rate: a rate conversion rounds a sample a step up or
+// down depending on where it falls in the converter's blocks, so speech after a lead would not
+// reach the recognizer as the same samples, and on synthetic speech a one-step difference can
+// change its words, differently from one processor to another.
 TEST(PocketSphinxTranscription, SpeechAfterSilenceIsTranscribedAsAtTheStartOnTheFileAndLivePaths) {
     TempDir dir;
-    AudioTools::speak(dir / "piece.wav", phrases[1] + std::string(", ") + phrases[2], "en+f2", 48000);
+    AudioTools::speak(dir / "piece.wav", phrases[1] + std::string(", ") + phrases[2], "en+f2", 16000);
     const double lead = 6.25;
     AudioTools::run("sox " + AudioTools::quoted(dir / "piece.wav") + " " + AudioTools::quoted(dir / "at-start.wav") +
                     " pad 0 1");
