@@ -43,17 +43,26 @@ bool height_ends_word(std::string_view s, size_t at, size_t end, bool unspaced) 
     return true;
 }
 
-// Whether a straight mark at `at` would close a quotation opened before it in the sentence: the
-// same marks before it that are no foot's or inch's (after a digit) and, for the apostrophe, no
-// letter's ("it's") are odd in number.
+// Whether a straight mark at `at` would close a quotation opened before it in the sentence. The
+// same marks before it are taken in order: one after a blank, a bracket or any other mark that
+// ends no word opens a quotation ('a: "1"', '="UTF-8"', a backquote for the apostrophe: "`stty
+// 0'"); one after a word's end closes the quotation open, if any, or else is a foot's or an
+// inch's of its own; an apostrophe between two letters is a word's ("it's").
 bool height_closes_quotation(std::string_view s, size_t at, char mark) {
-    size_t open = 0;
+    bool open = false;
     for (size_t k = 0; k < at; ++k) {
-        if (s[k] != mark || (k > 0 && ascii::is_digit(s[k - 1]))) continue;
+        if (mark == '\'' && s[k] == '`') {
+            open = true;
+            continue;
+        }
+        if (s[k] != mark) continue;
         if (mark == '\'' && k > 0 && k + 1 < s.size() && ascii::is_letter(s[k - 1]) && ascii::is_letter(s[k + 1])) continue;
-        ++open;
+        const char before = k > 0 ? s[k - 1] : ' ';
+        const bool after_word = ascii::is_alphanumeric(before) || before == '.' || before == ',' || before == ';' || before == ':' ||
+                                before == '!' || before == '?' || before == ')' || before == ']' || before == '%';
+        open = !after_word;
     }
-    return open % 2 == 1;
+    return open;
 }
 
 // Whether the mark at `at` may be a foot's or an inch's standing alone after its number: a prime,
