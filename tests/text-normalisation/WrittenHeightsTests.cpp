@@ -139,7 +139,7 @@ TEST(WrittenHeights, AQuotationClosedAfterANumberKeepsItsMark) {
     const std::vector<Quote> quotes{{"en", "He said \"pay ", "\" and left."},      {"en", "She wrote 'call at ", "' on it."},
                                     {"de", "Er sagte \"zahl ", "\" und ging."},    {"fr", "Il a dit \"paie ", "\" puis il est parti."},
                                     {"es", "Dijo 'paga ", "' y se fue."},           {"en", "It's 'about ", "', they said."},
-                                    {"en", "Try `stty ", "' -- it works."},         {"de", "tokens { a: \"1\" b: \"", "\" }"},
+                                    {"en", "Try `stty ", "' -- it works."},         {"ja", "\\\\h'-", "'\u3067\u3059\u3002"},         {"de", "tokens { a: \"1\" b: \"", "\" }"},
                                     {"en", "<?xml version=\"1.0\" encoding=\"UTF-", "\"?>"},
                                     {"zh", "\u91CD\u65B0\u6DFB\u52A0\"Release-", "\"\u53D1\u5E03\u6807\u7B7E\u3002"}};
     std::mt19937_64 random(14'261'000);

@@ -43,11 +43,17 @@ bool height_ends_word(std::string_view s, size_t at, size_t end, bool unspaced) 
     return true;
 }
 
+bool height_ends_a_word(char c) {
+    return ascii::is_alphanumeric(c) || c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?' || c == ')' ||
+           c == ']' || c == '%';
+}
+
 // Whether a straight mark at `at` would close a quotation opened before it in the sentence. The
-// same marks before it are taken in order: one after a blank, a bracket or any other mark that
-// ends no word opens a quotation ('a: "1"', '="UTF-8"', a backquote for the apostrophe: "`stty
-// 0'"); one after a word's end closes the quotation open, if any, or else is a foot's or an
-// inch's of its own; an apostrophe between two letters is a word's ("it's").
+// same marks before it are taken in order: one that no word's end stands before, or that
+// something other than a blank or a mark that closes follows, opens a quotation ('a: "1"',
+// '="UTF-8"', "\h'-04'", a backquote for the apostrophe: "`stty 0'"); any other closes the one
+// open. An apostrophe between two letters is a word's ("it's"), and a mark between two digits a
+// height's ("6'2").
 bool height_closes_quotation(std::string_view s, size_t at, char mark) {
     bool open = false;
     for (size_t k = 0; k < at; ++k) {
@@ -56,11 +62,10 @@ bool height_closes_quotation(std::string_view s, size_t at, char mark) {
             continue;
         }
         if (s[k] != mark) continue;
-        if (mark == '\'' && k > 0 && k + 1 < s.size() && ascii::is_letter(s[k - 1]) && ascii::is_letter(s[k + 1])) continue;
-        const char before = k > 0 ? s[k - 1] : ' ';
-        const bool after_word = ascii::is_alphanumeric(before) || before == '.' || before == ',' || before == ';' || before == ':' ||
-                                before == '!' || before == '?' || before == ')' || before == ']' || before == '%';
-        open = !after_word;
+        const char before = k > 0 ? s[k - 1] : ' ', after = k + 1 < s.size() ? s[k + 1] : ' ';
+        if (mark == '\'' && ascii::is_letter(before) && ascii::is_letter(after)) continue;
+        if (ascii::is_digit(before) && ascii::is_digit(after)) continue;
+        open = !height_ends_a_word(before) || (after != ' ' && !height_ends_a_word(after)) || ascii::is_alphanumeric(after);
     }
     return open;
 }
