@@ -3,6 +3,7 @@
 #include "ascii.h"
 #include "text.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,34 +49,52 @@ std::string_view glued_time_symbol(int rank) {
 }
 
 // Where the number beginning with the digit at `at` ends: digits, and digits after each point or
-// comma between them ("1,000", "9.58", "2,5").
-size_t glued_number_end(std::string_view s, size_t at, size_t to) {
+// comma between them ("1,000", "9.58", "2,5"); the mark that is no decimal sign (`decimal`) groups
+// exactly three digits, or the number is none (`to`'s end is given back as 0).
+size_t glued_number_end(std::string_view s, size_t at, size_t to, char decimal) {
     size_t end = at;
     while (end < to && ascii::is_digit(s[end])) ++end;
     while (end + 1 < to && (s[end] == '.' || s[end] == ',') && ascii::is_digit(s[end + 1])) {
-        ++end;
+        const bool grouping = s[end] != decimal;
+        const size_t group = ++end;
         while (end < to && ascii::is_digit(s[end])) ++end;
+        if (grouping && end - group != 3) return 0;
     }
     return end;
+}
+
+// Whether what follows a run at `end` leaves the run a number and its unit: the word's end, a
+// space, a mark that ends a clause or closes, or a character of another script that is no mark of
+// a unit ("m²", "m³", "m·s") and no slash of a rate ("200mg/日").
+bool glued_run_closed(std::string_view s, size_t end, size_t to) {
+    if (end >= to) return true;
+    const auto c = static_cast<unsigned char>(s[end]);
+    if (c >= 0x80) return !s.substr(end).starts_with("\u00B2") && !s.substr(end).starts_with("\u00B3") &&
+                          !s.substr(end).starts_with("\u00B7") && !s.substr(end).starts_with("\u00B0");
+    if (s[end] == '.' || s[end] == ',') return end + 1 >= to || !ascii::is_digit(s[end + 1]);
+    return std::string_view(" ;:!?)]}\"'").find(s[end]) != std::string_view::npos;
 }
 
 // The numbers and symbols written together from the digit at `at`, up to `to`: none where a
 // number has no symbol (but the minutes after hours) or one is followed by a mark or a letter of
 // another script.
-std::optional<GluedRun> glued_run_at(std::string_view s, size_t at, size_t to) {
+std::optional<GluedRun> glued_run_at(std::string_view s, size_t at, size_t to, char decimal) {
     GluedRun run;
     run.begin = at;
     while (at < to && ascii::is_digit(s[at])) {
         GluedPart part;
         part.begin = at;
-        part.number_end = glued_number_end(s, at, to);
+        part.number_end = glued_number_end(s, at, to, decimal);
+        if (part.number_end == 0) return std::nullopt;
         part.end = part.number_end;
         while (part.end < to && ascii::is_letter(s[part.end])) ++part.end;
         if (part.end == part.number_end) {
             // Only minutes stand bare, after hours and last: one or two digits below 60.
+            // Hours with "00" after them are a clock's ("24h00").
             const std::string_view minutes = s.substr(part.begin, part.end - part.begin);
             if (run.parts.empty() || run.parts.back().rank != GLUED_HOURS || minutes.size() > 2 || !ascii::is_digits(minutes) ||
-                *ascii::parse_uint32(minutes) >= 60 || (part.end < to && ascii::is_alphanumeric(s[part.end])))
+                *ascii::parse_uint32(minutes) >= 60 || *ascii::parse_uint32(minutes) == 0 ||
+                (part.end < to && ascii::is_alphanumeric(s[part.end])))
                 return std::nullopt;
             part.rank = GLUED_MINUTES;
         } else {
@@ -110,21 +129,23 @@ void read_glued_units(Readings& readings, const GluedUnits& units, bool unspaced
         for (size_t at = from; at < to; ++at) {
             if (!ascii::is_digit(s[at])) continue;
             // In a word of its own the run is the whole word; among the characters of writing
-            // without spaces it stands after one of them, a space or an opening mark, never after
-            // a Latin letter, a digit or a sign of its own ("MP3", "$4m", "-5m").
-            if (at > from && (!unspaced || (static_cast<unsigned char>(s[at - 1]) < 0x80 &&
-                                            std::string_view("([{\"'").find(s[at - 1]) == std::string_view::npos))) {
+            // without spaces it stands after one of them, or an opening bracket or quotation mark
+            // after one, never after a Latin letter, a digit or a sign of its own ("MP3", "$4m",
+            // "-5m", the "[39m" of a terminal's escape).
+            const auto apart = [&](size_t byte) { return byte == from || static_cast<unsigned char>(s[byte - 1]) >= 0x80; };
+            const bool opened = at > from && std::string_view("(\"'").find(s[at - 1]) != std::string_view::npos && apart(at - 1);
+            if (at > from && (!unspaced || (!apart(at) && !opened))) {
                 if (!unspaced) break;
                 while (at + 1 < to && ascii::is_digit(s[at + 1])) ++at;
                 continue;
             }
-            std::optional<GluedRun> run = glued_run_at(s, at, to);
+            std::optional<GluedRun> run = glued_run_at(s, at, to, units.decimal);
             if (!run || run->parts.front().number_end == run->parts.front().end) {
                 if (!unspaced) break;
                 while (at + 1 < to && (ascii::is_alphanumeric(s[at + 1]) || s[at + 1] == '.' || s[at + 1] == ',')) ++at;
                 continue;
             }
-            const bool whole = run->end == to || !ascii::is_alphanumeric(s[run->end]);
+            const bool whole = glued_run_closed(s, run->end, to);
             if (!unspaced && run->end != to) break;
             at = run->end - 1;
             if (!whole) continue;
@@ -136,6 +157,11 @@ void read_glued_units(Readings& readings, const GluedUnits& units, bool unspaced
         }
     }
     if (runs.empty()) return;
+    // Single digits with "s" twice in a sentence are the digits' plurals ("0s and 1s").
+    const auto digit_plural = [&](const GluedRun& run) {
+        return run.parts.size() == 1 && run.end - run.begin == 2 && s[run.begin + 1] == 's';
+    };
+    const bool digit_plurals = std::count_if(runs.begin(), runs.end(), digit_plural) >= 2;
 
     // Whether the run at `k` goes on the length of time of the run before it ("3m 20s").
     const auto follows = [&](size_t k) {
@@ -194,7 +220,8 @@ void read_glued_units(Readings& readings, const GluedUnits& units, bool unspaced
         const std::string_view unit = s.substr(part.number_end, part.end - part.number_end);
         // Whole hours alone are the sign readings', which know an hour of the clock.
         if (unit == "h" && ascii::is_digits(number)) continue;
-        if (unit.size() == 1 && ascii::is_upper(unit.front()) && unit != "L") continue;
+        if (unit.size() == 1 && ascii::is_upper(unit.front())) continue;
+        if (digit_plurals && digit_plural(first)) continue;
         if (unit == "s" && ascii::is_digits(number) && number.back() == '0' && (units.decades ? number.size() >= 2 : number.size() == 4))
             continue;
         add(first, false);

@@ -20,6 +20,8 @@ struct GluedUnits {
     // follows another length of time in a chain ("1min 20s"). In every language a year's four
     // digits so ("1990s") are one.
     bool decades = false;
+    // The language's decimal sign; the other of "." and "," groups thousands ("1,000m", "2,5t").
+    char decimal = '.';
 };
 
 // Each number whose unit symbol is glued to it, the symbol being the whole rest of the word (in
@@ -28,7 +30,8 @@ struct GluedUnits {
 // "ms", "4K", "5G", "3D", "1st") leaves the word to the other classes, and so does a word the
 // measure class reads as written ("5kg"). Hours alone with whole numbers ("47h", "bis 19h") are
 // the sign readings' (tn/sign_readings.h), which tell a length of time from an hour of the clock.
-// A lone capital letter ("12C", "4F") is a seat's or a flat's more often than a unit, and stays.
+// A lone capital letter ("12C", "4F", "200112L") is a seat's, a flat's or a code's more often than
+// a unit's, and stays; so do single digits with "s" where two of them stand ("0s and 1s").
 // Lengths of time in a chain, hours before minutes before seconds, each glued to its number and
 // joined by spaces or written together ("3m 20s", "1h30m", "2h15"), are said unit by unit, "m"
 // being minutes there ("three minutes twenty seconds").

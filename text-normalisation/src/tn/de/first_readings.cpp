@@ -79,7 +79,7 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 constexpr std::string_view CLOCK_WORDS[] = {"uhr", "h"};
 
 // Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
-constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = TIME_BEFORE};
+constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = TIME_BEFORE, .decimal = ','};
 
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "gleich", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "mal",

@@ -72,7 +72,7 @@ constexpr std::string_view DEGREE_ORDINAL_NOUNS[] = {
 constexpr std::string_view CLOCK_WORDS[] = {"h", "horas", "hs"};
 
 // Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
-constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = TIME_BEFORE};
+constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = TIME_BEFORE, .decimal = ','};
 
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arroba", .equals = "igual a", .plus = "mas",
                           .minus = "menos", .positive = "mas", .negative = "menos", .times = "por", .by = "por",
