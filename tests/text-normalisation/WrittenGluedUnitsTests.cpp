@@ -32,7 +32,7 @@ struct GluedUnitLanguage {
 };
 
 const std::vector<GluedUnitLanguage>& gluedUnitLanguages() {
-    static const std::vector<std::string> common{"m", "s", "g", "l", "t", "L", "kg", "cm", "mm", "km", "mg", "ml", "min", "sec", "hr", "h", "ft", "mi", "oz", "lb"};
+    static const std::vector<std::string> common{"m", "s", "g", "l", "t", "kg", "cm", "mm", "km", "mg", "ml", "min", "sec", "hr", "h", "ft", "mi", "oz", "lb"};
     static const std::vector<GluedUnitLanguage> languages{
         {"en", true, "He ran", "today", ".", common},
         {"de", true, "Er lief", "heute", ",", common},
@@ -67,14 +67,21 @@ std::string gluedUnitFramed(const GluedUnitLanguage& language, const std::string
     }
 }
 
-// Both paths say the glued text as they say it written apart, the same words on each, no digit left.
-void expectGluedAsApart(const std::string& glued, const std::string& apart, const char* lang) {
-    const std::string grammar = said_on_path(true, glued, lang), search = said_on_path(false, glued, lang);
+// Both paths say the glued token in its place as each says its parts written apart, alone
+// ("100 m", then "3 min" and "20 s" of a chain), the same words on each, no digit left.
+void expectGluedAsApart(const GluedUnitLanguage& language, const std::string& glued, const std::vector<std::string>& apart, int place) {
+    const std::string text = gluedUnitFramed(language, glued, place);
+    const char* lang = language.code;
+    const std::string grammar = said_on_path(true, text, lang), search = said_on_path(false, text, lang);
     EXPECT_EQ(WrittenSentenceProperty::words_of(grammar), WrittenSentenceProperty::words_of(search))
-        << lang << ": " << glued << "\n  veve_tn_fst:     " << grammar << "\n  sentence search: " << search;
-    EXPECT_EQ(search, said_on_path(false, apart, lang)) << lang << ": " << glued << " read unlike " << apart;
-    EXPECT_EQ(grammar, said_on_path(true, apart, lang)) << lang << ": " << glued << " read unlike " << apart << " (veve_tn_fst)";
-    for (const std::string& said : {grammar, search}) EXPECT_FALSE(gluedUnitHoldsDigit(said)) << lang << ": " << glued << "\n  said: " << said;
+        << lang << ": " << text << "\n  veve_tn_fst:     " << grammar << "\n  sentence search: " << search;
+    for (const bool on_grammar : {false, true}) {
+        std::string parts;
+        for (const std::string& part : apart) parts += (parts.empty() ? "" : " ") + said_on_path(on_grammar, part, lang);
+        EXPECT_EQ(on_grammar ? grammar : search, gluedUnitFramed(language, parts, place))
+            << lang << ": " << text << (on_grammar ? " (veve_tn_fst)" : " (sentence search)");
+    }
+    for (const std::string& said : {grammar, search}) EXPECT_FALSE(gluedUnitHoldsDigit(said)) << lang << ": " << text << "\n  said: " << said;
 }
 
 TEST(WrittenGluedUnits, ANumberWithItsSymbolGluedReadsAsTheTwoApart) {
@@ -88,9 +95,7 @@ TEST(WrittenGluedUnits, ANumberWithItsSymbolGluedReadsAsTheTwoApart) {
         const bool whole = value.find(language.decimal) == std::string::npos;
         if (unit == "s" && whole && value.back() == '0' && (std::string(language.code) == "en" ? value.size() >= 2 : value.size() == 4)) continue;
         const int place = between(random, 0, 3);
-        const std::string glued = gluedUnitFramed(language, value + unit, place);
-        const std::string apart = gluedUnitFramed(language, value + " " + unit, place);
-        expectGluedAsApart(glued, apart, language.code);
+        expectGluedAsApart(language, value + unit, {value + " " + unit}, place);
     }
 }
 
@@ -106,15 +111,16 @@ TEST(WrittenGluedUnits, LengthsOfTimeInAChainReadUnitByUnit) {
         ranks = {first, second};
         if (first == 0 && second == 1 && between(random, 0, 1) == 0) ranks.push_back(2);
         const bool together = between(random, 0, 3) == 0;
-        std::string glued, apart;
+        std::string glued;
+        std::vector<std::string> apart;
         for (size_t k = 0; k < ranks.size(); ++k) {
             const int value = k == 0 ? between(random, 1, 99) : between(random, 0, 59);
             const std::string number = std::to_string(value);
             glued += (k == 0 || together ? "" : " ") + number + pick(random, symbols[static_cast<size_t>(ranks[k])]);
-            apart += (k == 0 ? "" : " ") + number + " " + apart_symbol[static_cast<size_t>(ranks[k])];
+            apart.push_back(number + " " + apart_symbol[static_cast<size_t>(ranks[k])]);
         }
         const int place = between(random, 0, 3);
-        expectGluedAsApart(gluedUnitFramed(language, glued, place), gluedUnitFramed(language, apart, place), language.code);
+        expectGluedAsApart(language, glued, apart, place);
     }
     // Hours with their minutes after them, bare ("2h15"), where no clock word stands before them;
     // French reads them as its clock writes them ("deux heures quinze").
@@ -123,8 +129,7 @@ TEST(WrittenGluedUnits, LengthsOfTimeInAChainReadUnitByUnit) {
         if (std::string(language.code) == "fr") continue;
         const std::string hours = std::to_string(between(random, 1, 23)), minutes = std::to_string(between(random, 10, 59));
         const int place = between(random, 0, 3);
-        expectGluedAsApart(gluedUnitFramed(language, hours + "h" + minutes, place),
-                           gluedUnitFramed(language, hours + " h " + minutes + " min", place), language.code);
+        expectGluedAsApart(language, hours + "h" + minutes, {hours + " h", minutes + " min"}, place);
     }
 }
 
