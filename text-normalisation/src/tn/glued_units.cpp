@@ -222,6 +222,8 @@ void read_glued_units(Readings& readings, const GluedUnits& units, bool unspaced
         if (unit == "h" && ascii::is_digits(number)) continue;
         if (unit.size() == 1 && ascii::is_upper(unit.front())) continue;
         if (digit_plurals && digit_plural(first)) continue;
+        // A decade with its century left out ("the '80s") in any language.
+        if (unit == "s" && first.begin > 0 && (s[first.begin - 1] == '\'' || s.substr(0, first.begin).ends_with("\u2019"))) continue;
         if (unit == "s" && ascii::is_digits(number) && number.back() == '0' && (units.decades ? number.size() >= 2 : number.size() == 4))
             continue;
         add(first, false);
