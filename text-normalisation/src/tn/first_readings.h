@@ -243,6 +243,7 @@ void read_round_the_clock(Readings& readings, Reader cardinal, Words date_words,
 void read_slashed_words(Readings& readings, Reader reader);
 
 struct SignWords;   // tn/sign_readings.h
+struct GluedUnits;  // tn/glued_units.h
 struct SlashWords;  // tn/slash_readings.h
 
 // What a language reads first, and with what: each reader runs when the language has its
@@ -258,6 +259,8 @@ struct SlashWords;  // tn/slash_readings.h
 struct Language {
     const SignWords* signs = nullptr;
     const height_reading::Language* heights = nullptr;  // "6'2\"", "27\""
+    // With signs: numbers with their unit's symbol glued to them ("100m", "3m 20s").
+    const GluedUnits* glued_units = nullptr;
     // A dotted internet address ("192.168.1.10"), read by the language's class for it: the
     // grammars would take its dots for a number's groups.
     Reader internet_address = nullptr;

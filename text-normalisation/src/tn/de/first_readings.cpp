@@ -13,6 +13,7 @@
 #include "tn/de/time.h"
 #include "tn/de/mod.h"
 #include "tn/first_readings.h"
+#include "tn/glued_units.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/de/abbreviations.h"
@@ -88,6 +89,8 @@ std::optional<std::string> height_inches(std::string_view number) {
     return text::concat({*said, " zoll"});
 }
 constexpr height_reading::Language HEIGHTS{.feet = height_feet, .inches = height_inches};
+// Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
+constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = TIME_BEFORE, .decimal = ','};
 
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "gleich", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "mal",
@@ -112,6 +115,7 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, ',', measure::parse, m
 }  // namespace
 
 const Language GERMAN{.signs = &SIGNS, .heights = &HEIGHTS,
+                       .glued_units = &GLUED,
                        .internet_address = telephone::parse,
                        .dots_group_thousands = true,
                       .slashes = &SLASHES,

@@ -13,6 +13,7 @@
 #include "tn/en/roman_numerals.h"
 #include "tn/en/mod.h"
 #include "tn/first_readings.h"
+#include "tn/glued_units.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/height_reading.h"
@@ -65,6 +66,8 @@ constexpr std::string_view HOUR_OF_CLOCK_BEFORE[] = {"at", "until", "till", "fro
 std::optional<std::string> height_feet(std::string_view number) { return measure::parse(text::concat({number, " ft"})); }
 std::optional<std::string> height_inches(std::string_view number) { return measure::parse(text::concat({number, " in"})); }
 constexpr height_reading::Language HEIGHTS{.foot = "foot", .cardinal = cardinal::parse, .feet = height_feet, .inches = height_inches};
+// Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
+constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = HOUR_OF_CLOCK_BEFORE, .decades = true};
 
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "equals", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "times",
@@ -100,6 +103,7 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, m
 }  // namespace
 
 const Language ENGLISH{.signs = &SIGNS, .heights = &HEIGHTS,
+                       .glued_units = &GLUED,
                        .internet_address = electronic::parse,
                        .slashes = &SLASHES,
                        .rates = &RATES,

@@ -12,6 +12,7 @@
 #include "tn/es/time.h"
 #include "tn/es/mod.h"
 #include "tn/first_readings.h"
+#include "tn/glued_units.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/es/abbreviations.h"
@@ -81,6 +82,8 @@ std::optional<std::string> height_inches(std::string_view number) {
     return text::concat({*said, number == "1" ? " pulgada" : " pulgadas"});
 }
 constexpr height_reading::Language HEIGHTS{.feet = height_feet, .inches = height_inches};
+// Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
+constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = TIME_BEFORE, .decimal = ','};
 
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arroba", .equals = "igual a", .plus = "mas",
                           .minus = "menos", .positive = "mas", .negative = "menos", .times = "por", .by = "por",
@@ -113,6 +116,7 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, ',', measure::parse, m
 }  // namespace
 
 const Language SPANISH{.signs = &SIGNS, .heights = &HEIGHTS,
+                       .glued_units = &GLUED,
                        .internet_address = telephone::parse,
                        .dots_group_thousands = true,
                        .slashes = &SLASHES,

@@ -1,6 +1,7 @@
 #include "tn/fr/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/glued_units.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/fr/abbreviations.h"
@@ -72,6 +73,8 @@ std::optional<std::string> height_inches(std::string_view number) {
     return text::concat({*said, number == "0" || number == "1" ? " pouce" : " pouces"});
 }
 constexpr height_reading::Language HEIGHTS{.feet = height_feet, .inches = height_inches};
+// Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
+constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = TIME_BEFORE, .decimal = ','};
 
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arobase", .equals = "egale", .plus = "plus",
                           .minus = "moins", .positive = "plus", .negative = "moins", .times = "fois",
@@ -104,6 +107,7 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, ',', measure::parse, m
 }  // namespace
 
 const Language FRENCH{.signs = &SIGNS, .heights = &HEIGHTS,
+                       .glued_units = &GLUED,
                        .internet_address = telephone::parse,
                        .dots_group_thousands = true,
                       .slashes = &SLASHES,

@@ -1,6 +1,7 @@
 #include "tn/ja/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/glued_units.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/height_reading.h"
@@ -35,6 +36,8 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 std::optional<std::string> height_feet(std::string_view number) { return measure::parse(text::concat({number, " ft"})); }
 std::optional<std::string> height_inches(std::string_view number) { return measure::parse(text::concat({number, " in"})); }
 constexpr height_reading::Language HEIGHTS{.feet = height_feet, .inches = height_inches, .unspaced = true};
+// Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
+constexpr GluedUnits GLUED{.measure = measure::parse};
 
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "atto", .equals = "ikooru", .plus = "tasu",
                           .minus = "hiku", .positive = "purasu", .negative = "mainasu", .times = "kakeru",
@@ -73,6 +76,7 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, m
 }  // namespace
 
 const Language JAPANESE{.signs = &SIGNS, .heights = &HEIGHTS,
+                        .glued_units = &GLUED,
                         .slashes = &SLASHES,
                         .rates = &RATES,
                         .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "tai", cardinal::parse, true},
