@@ -879,6 +879,26 @@ size_t name_before_number(std::string_view core) {
     return ascii::is_digits(core.substr(letters)) ? letters : 0;
 }
 
+bool is_inward_postal_code(std::string_view sentence, size_t begin, size_t end) {
+    const std::string_view core = sentence.substr(begin, end - begin);
+    if (core.size() != 3 || !ascii::is_digit(core[0]) || !ascii::is_upper(core[1]) || !ascii::is_upper(core[2])) return false;
+    // The first half, one or two capitals, one or two digits, perhaps a capital ("NW1", "SW1A",
+    // "EC2V", "M1"), and one space between them; an opening mark before it ("(NW1 6XE)").
+    if (begin < 2 || sentence[begin - 1] != ' ') return false;
+    const size_t outward_end = begin - 1;
+    size_t start = outward_end;
+    while (start > 0 && sentence[start - 1] != ' ') --start;
+    while (start < outward_end && !ascii::is_alphanumeric(sentence[start])) ++start;
+    const std::string_view outward = sentence.substr(start, outward_end - start);
+    size_t at = 0;
+    while (at < outward.size() && at < 2 && ascii::is_upper(outward[at])) ++at;
+    const size_t letters = at;
+    while (at < outward.size() && at - letters < 2 && ascii::is_digit(outward[at])) ++at;
+    if (letters == 0 || at == letters) return false;
+    if (at < outward.size() && at - letters == 1 && ascii::is_upper(outward[at])) ++at;
+    return at == outward.size();
+}
+
 void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits)(std::string_view), std::span<const Reader> classes,
                        bool unspaced, std::string_view house_letters) {
     // Every code holds a capital and a digit, or is a name joined to a number by a hyphen.
@@ -971,30 +991,6 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
             at = end;
         }
     }
-    // A postal code's first half: one or two capitals, one or two digits, perhaps a capital
-    // ("NW1", "SW1A", "EC2V", "M1").
-    const auto outward = [](std::string_view text) {
-        size_t at = 0;
-        while (at < text.size() && at < 2 && ascii::is_upper(text[at])) ++at;
-        const size_t letters = at;
-        while (at < text.size() && at - letters < 2 && ascii::is_digit(text[at])) ++at;
-        if (letters == 0 || at == letters) return false;
-        if (at < text.size() && ascii::is_upper(text[at]) && at - letters == 1) ++at;
-        return at == text.size();
-    };
-    // Its second half after it: a digit and two capitals ("6XE", "1AA", "6TB"), a code even where a
-    // class would read it otherwise (as terabytes).
-    const auto inward_after_outward = [&](size_t begin, std::string_view core) {
-        if (core.size() != 3 || !ascii::is_digit(core[0]) || !ascii::is_upper(core[1]) || !ascii::is_upper(core[2])) return false;
-        size_t end = begin;
-        while (end > 0 && sentence[end - 1] == ' ') --end;
-        if (end == begin || end == 0) return false;
-        size_t start = end;
-        while (start > 0 && sentence[start - 1] != ' ') --start;
-        // An opening mark before it ("(NW1 6XE)").
-        while (start < end && !ascii::is_alphanumeric(sentence[start])) ++start;
-        return outward(sentence.substr(start, end - start));
-    };
     for (const auto& [code_begin, code_end] : codes) {
         const std::string_view core = sentence.substr(code_begin, code_end - code_begin);
         const size_t name = name_before_number(core);
@@ -1003,7 +999,7 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
             const bool capitals_and_digits = std::all_of(core.begin(), core.end(), code_byte);
             if (!capitals_and_digits || !ascii::contains_digit(core) || ascii::is_digits(core)) continue;
         }
-        if (!(!unspaced && inward_after_outward(code_begin, core)) &&
+        if (!(!unspaced && is_inward_postal_code(sentence, code_begin, code_end)) &&
             std::any_of(classes.begin(), classes.end(), [core](Reader reader) { return reader(core).has_value(); }))
             continue;
         if (name > 0) {

@@ -193,9 +193,13 @@ void read_hyphened_names(Readings& readings, Reader cardinal);
 // ("100W", "14H") is no code. In writing without spaces (`unspaced`) a code is a run of capitals
 // and digits among the other characters ("MP3プレーヤー", "5G网络"). A house number, one to four
 // digits with one of `house_letters` (lower case) glued after them ("12a", "3b"), is read so too
-// ("zwoelf a").
+// ("zwoelf a"); so is a postal code's second half after its first ("NW1 6TB": "six TB", which a
+// class would read as terabytes).
 void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits)(std::string_view),
                        std::span<const Reader> classes, bool unspaced = false, std::string_view house_letters = {});
+// Whether the sentence's bytes [begin, end) are a postal code's second half, a digit and two
+// capitals, one space after its first ("NW1 6XE", "SW1A 1AA", "M1 6TB"): a code, no unit.
+bool is_inward_postal_code(std::string_view sentence, size_t begin, size_t end);
 
 // A day's or month's short name and what it says ("Thu": "thursday").
 struct ShortName {
