@@ -993,6 +993,38 @@ void read_year_first_dates(Readings& readings, Reader date) {
     }
 }
 
+std::optional<SpacedSlash> spaced_slash(const Readings& readings, size_t index, bool unspaced) {
+    const std::vector<Word>& all = readings.words();
+    if (index == 0 || index + 1 >= all.size() || readings.text(all[index]) != "/") return std::nullopt;
+    // A run of numbers and slashes ("1 / 2 / 3") is no pair of them.
+    if ((index >= 2 && readings.text(all[index - 2]) == "/") || (index + 2 < all.size() && readings.text(all[index + 2]) == "/"))
+        return std::nullopt;
+    const std::string_view s = readings.sentence();
+    const Word& before = all[index - 1];
+    const Word& after = all[index + 1];
+    // The number before ends its word, the one after begins its word; where words touch, each
+    // may stand beside the other characters of its word ("答えは3", "4です").
+    SpacedSlash slash{before.end, before.end, after.begin, after.begin};
+    while (slash.left_begin > before.begin && ascii::is_digit(s[slash.left_begin - 1])) --slash.left_begin;
+    while (slash.right_end < after.end && ascii::is_digit(s[slash.right_end])) ++slash.right_end;
+    if (slash.left_begin == slash.left_end || slash.right_begin == slash.right_end) return std::nullopt;
+    const auto apart = [&](size_t at, bool forward) {
+        if (forward ? at == after.end : at == before.begin) return true;
+        const char c = forward ? s[at] : s[at - 1];
+        if (unspaced && static_cast<unsigned char>(c) >= 0x80) return true;
+        // Sentence marks after the number, not a decimal's or a group's digits.
+        return forward && (c == '.' || c == ',' || c == ';' || c == '!' || c == '?' || c == ')') &&
+               (at + 1 >= after.end || !ascii::is_digit(s[at + 1]));
+    };
+    if (!apart(slash.left_begin, false) || !apart(slash.right_end, true)) return std::nullopt;
+    return slash;
+}
+
+bool spaced_fraction(std::string_view numerator, std::string_view denominator) {
+    return numerator.size() <= 2 && denominator.size() <= 3 && numerator.front() != '0' && denominator.front() != '0' &&
+           denominator != "1";
+}
+
 void read_fractions(Readings& readings, Reader fraction, bool unspaced) {
     // Where words touch, a fraction is written with a slash.
     if (unspaced && !readings.holds('/')) return;
@@ -1006,6 +1038,28 @@ void read_fractions(Readings& readings, Reader fraction, bool unspaced) {
         if (const std::optional<std::string> said = fraction(fraction_shape::with_slash(text)))
             readings.add(begin, end, {Reading::other, std::string(text), *said});
     };
+    // "3 / 4": the slash apart between two small numbers, read as "3/4" is; "2 1 / 2" as "2 1/2".
+    if (readings.holds('/')) {
+        const std::string_view s = readings.sentence();
+        for (size_t i = 1; i + 1 < all.size(); ++i) {
+            const std::optional<SpacedSlash> slash = spaced_slash(readings, i, unspaced);
+            if (!slash) continue;
+            const std::string_view numerator = s.substr(slash->left_begin, slash->left_end - slash->left_begin);
+            const std::string_view denominator = s.substr(slash->right_begin, slash->right_end - slash->right_begin);
+            if (!spaced_fraction(numerator, denominator)) continue;
+            const std::string glued = text::concat({numerator, "/", denominator});
+            size_t begin = slash->left_begin;
+            std::optional<std::string> said;
+            // A whole number before it, a word of its own.
+            if (!unspaced && i >= 2 && slash->left_begin == all[i - 1].begin && all[i - 2].core_end == all[i - 2].end &&
+                ascii::is_digits(readings.core(all[i - 2])) && readings.core(all[i - 2]).size() <= 3) {
+                said = fraction(text::concat({readings.core(all[i - 2]), " ", glued}));
+                if (said) begin = all[i - 2].core_begin;
+            }
+            if (!said) said = fraction(glued);
+            if (said) readings.add(begin, slash->right_end, {Reading::other, glued, *said});
+        }
+    }
     for (size_t i = 0; i < all.size(); ++i) {
         if (unspaced) {
             // A number run is ASCII, so it is written as a fraction only with a slash.
