@@ -34,20 +34,20 @@ void chains_expect_alike(const std::string& text, const std::string& lang, Check
 struct PowerSpeech {
     std::string lang;
     std::string power, after;  // "to the power of"; Japanese and Chinese say a word after the exponent
-    std::string plus, equals, negative;
+    std::string plus, equals, negative, times;
     std::vector<std::string> words;  // before, after
     bool unspaced = false;
 };
 
 const std::vector<PowerSpeech>& power_speech() {
     static const std::vector<PowerSpeech> LANGUAGES{
-        {"en", "to the power of", "", "plus", "equals", "minus", {"Then", "holds"}},
-        {"de", "hoch", "", "plus", "gleich", "minus", {"Dann", "gilt"}},
-        {"es", "elevado a", "", "mas", "igual a", "menos", {"Entonces", "vale"}},
-        {"fr", "puissance", "", "plus", "egale", "moins", {"Alors", "vaut"}},
-        {"hi", "ki ghaat", "", "plus", "barabar", "rhin", {"\u0924\u092C", "\u0939\u0948"}},
-        {"ja", "no", "jou", "tasu", "ikooru", "mainasu", {"\u7B54\u3048\u306F", "\u3067\u3059\u3002"}, true},
-        {"zh", "de", "ci fang", "jia", "deng yu", "fu", {"\u7B54\u6848\u662F", "\u3002"}, true}};
+        {"en", "to the power of", "", "plus", "equals", "minus", "times", {"Then", "holds"}},
+        {"de", "hoch", "", "plus", "gleich", "minus", "mal", {"Dann", "gilt"}},
+        {"es", "elevado a", "", "mas", "igual a", "menos", "por", {"Entonces", "vale"}},
+        {"fr", "puissance", "", "plus", "egale", "moins", "fois", {"Alors", "vaut"}},
+        {"hi", "ki ghaat", "", "plus", "barabar", "rhin", "guna", {"\u0924\u092C", "\u0939\u0948"}},
+        {"ja", "no", "jou", "tasu", "ikooru", "mainasu", "kakeru", {"\u7B54\u3048\u306F", "\u3067\u3059\u3002"}, true},
+        {"zh", "de", "ci fang", "jia", "deng yu", "fu", "cheng", {"\u7B54\u6848\u662F", "\u3002"}, true}};
     return LANGUAGES;
 }
 
@@ -71,18 +71,23 @@ DrawnPower draw_power(std::mt19937_64& random, const PowerSpeech& speech) {
     static const std::vector<std::string> LETTERS{"x", "y", "z", "a", "b", "n", "e", "mc"};
     const bool letter = between(random, 0, 1) == 0;
     const std::string base = letter ? pick(random, LETTERS) : std::to_string(between(random, 2, 100));
+    // A letter's coefficient ("3x²").
+    const std::string coefficient = letter && between(random, 0, 3) == 0 ? std::to_string(between(random, 2, 99)) : "";
     const bool caret = between(random, 0, 2) == 0;
     const bool negative = between(random, 0, 3) == 0;
     const bool decimal = caret && !negative && between(random, 0, 4) == 0;
+    const bool letter_exponent = caret && !negative && !decimal && between(random, 0, 4) == 0;
     std::string exponent = std::to_string(between(random, 0, 24));
     if (decimal) exponent = std::to_string(between(random, 1, 9)) + "." + std::to_string(between(random, 1, 9));
+    if (letter_exponent) exponent = pick(random, std::vector<std::string>{"n", "k", "m"});
     DrawnPower power;
-    power.written = base + (caret ? "^" + std::string(negative ? "-" : "") + exponent
-                                  : std::string(negative ? "\u207B" : "") + superscript(exponent));
+    power.written = coefficient + base + (caret ? "^" + std::string(negative ? "-" : "") + exponent
+                                               : std::string(negative ? "\u207B" : "") + superscript(exponent));
+    if (!coefficient.empty()) power.said.push_back(said_on_path(false, coefficient, speech.lang));
     power.said.push_back(letter ? base : said_on_path(false, base, speech.lang));
     power.said.push_back(speech.power);
     if (negative) power.said.push_back(speech.negative);
-    power.said.push_back(said_on_path(false, exponent, speech.lang));
+    power.said.push_back(letter_exponent ? exponent : said_on_path(false, exponent, speech.lang));
     if (!speech.after.empty()) power.said.push_back(speech.after);
     return power;
 }
@@ -110,7 +115,7 @@ TEST(WrittenPowers, CaretsAndSuperscriptsArePowersAndTheirTermsSigns) {
         std::vector<DrawnPower> terms{draw_power(random, speech)};
         std::string text;
         std::vector<std::string> said;
-        switch (between(random, 0, 2)) {
+        switch (between(random, 0, 3)) {
         case 0:
             text = speech.words[0] + gap + terms[0].written + gap + speech.words[1];
             said = terms[0].said;
@@ -119,6 +124,18 @@ TEST(WrittenPowers, CaretsAndSuperscriptsArePowersAndTheirTermsSigns) {
             text = terms[0].written + gap + speech.words[1];
             said = terms[0].said;
             break;
+        case 2: {
+            // A power and a number multiplied ("2³ × 5", "10^3×7").
+            // Not ending in one, which Spanish shortens before a noun ("setenta y un vale").
+            int factor = between(random, 2, 99);
+            if (factor % 10 == 1) ++factor;
+            const std::string sign_gap = !speech.unspaced && between(random, 0, 1) == 0 ? " " : "";
+            text = speech.words[0] + gap + terms[0].written + sign_gap + "\u00D7" + sign_gap + std::to_string(factor) + gap + speech.words[1];
+            said = terms[0].said;
+            said.push_back(speech.times);
+            said.push_back(said_on_path(false, std::to_string(factor), speech.lang));
+            break;
+        }
         default: {
             terms.push_back(draw_power(random, speech));
             terms.push_back(draw_power(random, speech));
@@ -211,6 +228,52 @@ TEST(WrittenSlashes, ASlashApartBetweenTwoNumbersReadsAsTheGluedFractionOrItsWor
     // A slash in an equation divides ("6 / 3 = 2").
     expect_neighbours_keep_their_reading("en", {{"So 6 / 3 = 2 holds.", {"six divided by three equals two"}, {"half", "slash"}}});
     expect_neighbours_keep_their_reading("de", {{"Also 8 / 4 = 2 gilt.", {"acht geteilt durch vier gleich zwei"}, {"viertel"}}});
+}
+
+// A language's word for a range and the words of a sentence around a standard's number.
+struct RangeSpeech {
+    std::string lang, to, before, after;
+};
+
+const std::vector<RangeSpeech>& range_speech() {
+    static const std::vector<RangeSpeech> LANGUAGES{
+        {"en", "to", "We follow ", " now."},       {"de", "bis", "Wir folgen ", " jetzt."},
+        {"es", "a", "Seguimos ", " ahora."},       {"fr", "\u00E0", "Nous suivons ", " maintenant."},
+        {"hi", "se", "\u0939\u092E ", " \u092E\u093E\u0928\u0924\u0947 \u0939\u0948\u0902\u0964"},
+        {"ja", "kara", "\u898F\u683C\u306F", "\u3067\u3059\u3002"}, {"zh", "dao", "\u6807\u51C6\u662F", "\u3002"}};
+    return LANGUAGES;
+}
+
+// A standard's number with a part after a hyphen, after a standard's word ("ISO 8859-1", "IEC
+// 61131-3", "DIN 476-2"), or a model's after a name ("Boeing 737-8"), is no range on either path,
+// in every language: each number read, the range's word not said, no digit left. A part of
+// three digits or more keeps the rule for a model's parts ("ISO 9001-2015").
+TEST(WrittenStandards, AStandardsNumberAndItsPartAreNoRange) {
+    const std::vector<std::string> standards{"ISO", "IEC", "EN", "DIN", "RFC", "IEEE", "ANSI", "ISO/IEC", "BS", "NF"};
+    std::mt19937_64 random(142'520'000);
+    for (int round = 0; round < 320; ++round) {
+        const RangeSpeech& speech = pick(random, range_speech());
+        const bool named = between(random, 0, 4) == 0;
+        std::string left = std::to_string(between(random, 100, 99999));
+        // A year and a part of two digits is a range of years written short: drawn apart below.
+        if (left.size() == 4 && left < "2100" && left >= "1000") left = "3" + left.substr(1);
+        const std::string part = std::to_string(between(random, 1, 99));
+        const std::string word = named ? "the Boeing" : pick(random, standards);
+        const std::string text = speech.before + word + " " + left + "-" + part + speech.after;
+        chains_expect_alike(text, speech.lang, [&](const std::string& said) {
+            const std::vector<std::string> words = WrittenSentenceProperty::words_of(said);
+            EXPECT_EQ(std::find(words.begin(), words.end(), speech.to), words.end()) << speech.lang << ": " << text << "\n  said: " << said;
+            EXPECT_FALSE(chains_hold_digit(said)) << speech.lang << ": " << text << "\n  said: " << said;
+        });
+    }
+    // Real ranges keep their word: pages, years, a season written short, years after capitals.
+    expect_neighbours_keep_their_reading("en", {{"Read pages 10-12 now.", {"ten to twelve"}, {}},
+                                                {"It ran 1990-1995 here.", {"nineteen ninety to nineteen ninety five"}, {}},
+                                                {"In the 2019-20 season.", {"to twenty"}, {}},
+                                                {"The USA 1990-1995 era.", {"to nineteen ninety five"}, {}},
+                                                {"We read ISO 100-200 now.", {"one hundred to two hundred"}, {}}});
+    expect_neighbours_keep_their_reading("de", {{"Die Saison 2019-20 lief.", {"bis zwanzig"}, {}},
+                                                {"Kinder 6-12 Jahre kamen.", {"sechs bis zwoelf"}, {}}});
 }
 
 }  // namespace

@@ -257,10 +257,24 @@ std::optional<MoneyRange> money_range(std::string_view left, std::string_view ri
 // Numbers of three digits or more whose second is not above the first, right after a name or
 // capitals, are a model's or a standard's parts ("Boeing 747-400", "ISO 9001-2015"), no range;
 // elsewhere they may be years counted down ("384-322 v. Chr.").
+// So is a short part of one or two digits after such a number ("ISO 8859-1", "IEC 61131-3",
+// "Boeing 737-8"), unless the number is a year and the part its end written short ("Saison
+// 2019-20", "1990-95").
 bool model_parts(std::string_view left, std::string_view right) {
-    return ascii::is_digits(left) && ascii::is_digits(right) && left.size() >= 3 && left.size() <= 6 &&
-           right.size() + 1 >= left.size() && right.size() <= 6 && right.front() != '0' &&
-           std::stoll(std::string(right)) <= std::stoll(std::string(left));
+    if (!ascii::is_digits(left) || !ascii::is_digits(right) || left.size() < 3 || left.size() > 6 || right.size() > 6 ||
+        right.front() == '0')
+        return false;
+    const long long first = std::stoll(std::string(left)), second = std::stoll(std::string(right));
+    if (right.size() <= 2) return !(left.size() == 4 && right.size() == 2 && first >= 1000 && first <= 2099);
+    return right.size() + 1 >= left.size() && second <= first;
+}
+
+// A standard's or a code's word: capitals, two or more, perhaps two of them joined by a slash
+// ("ISO", "DIN", "IEEE", "ISO/IEC").
+bool is_standard_word(std::string_view word) {
+    const size_t capitals = static_cast<size_t>(std::count_if(word.begin(), word.end(), [](char c) { return ascii::is_upper(c); }));
+    return capitals >= 2 && capitals + static_cast<size_t>(std::count(word.begin(), word.end(), '/')) == word.size() &&
+           word.front() != '/' && word.back() != '/';
 }
 
 // Whether a hyphen joins the two sides of a word into a range ("3-5", "$5-10", "5-10€").
@@ -627,6 +641,24 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
                     // ("010-62236875", "555-1234").
                     const bool telephone = (before.size() > 1 && before.front() == '0') || (before.size() == 3 && after.size() == 4);
                     if (!alone || before.empty() || after.empty() || after.front() == '0' || telephone) continue;
+                    // A standard's number and its part after a standard's word ("ISO 8859-1です"), or a
+                    // model's after a name inside its clause ("Boeing 737-8").
+                    const auto after_model_name = [&] {
+                        // Where words touch, the name ends the word before ("规格是ISO").
+                        std::string_view name = readings.core(all[i - 1]);
+                        size_t latin = name.size();
+                        while (latin > 0 && static_cast<unsigned char>(name[latin - 1]) < 0x80) --latin;
+                        name.remove_prefix(latin);
+                        return is_standard_word(name) || (i > 1 && !readings.ends_clause(i - 2) && is_capitalised_name(name));
+                    };
+                    if (from == 0 && i > 0 && all[i - 1].core_end == all[i - 1].end && model_parts(before, after) && after_model_name()) {
+                        if (!dashes.cardinal) continue;
+                        const std::optional<std::string> first = dashes.cardinal(before), second = dashes.cardinal(after);
+                        if (first && second)
+                            readings.add(word.core_begin, word.core_begin + to,
+                                         {Reading::other, std::string(core.substr(0, to)), text::concat({*first, " ", *second})});
+                        continue;
+                    }
                     // A money sign right before the first number ("¥5-10"), which the last one takes.
                     size_t sign_begin = from;
                     for (size_t length = 1; length <= 4 && length <= from && sign_begin == from; ++length) {
@@ -643,7 +675,7 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
         // 747-400"), with nothing between; looked at only for a word that holds a dash.
         const auto after_model_name = [&] {
             const std::string_view before = i > 0 ? readings.core(all[i - 1]) : std::string_view();
-            const bool capitals = before.size() >= 2 && std::all_of(before.begin(), before.end(), [](char c) { return ascii::is_upper(c); });
+            const bool capitals = is_standard_word(before);
             return i > 0 && all[i - 1].core_end == all[i - 1].end && all[i - 1].core_begin == all[i - 1].begin &&
                    word.core_begin == word.begin && (capitals || (i > 1 && !readings.ends_clause(i - 2) && is_capitalised_name(before)));
         };

@@ -508,14 +508,15 @@ std::pair<char, size_t> superscript_at(std::string_view s, size_t at) {
 // digits as ASCII, and where it ends.
 struct Power {
     size_t begin = 0, base_end = 0, end = 0;
+    size_t coefficient = 0;  // where a whole number before a letter's power begins ("3x²"); `begin` where none
     char sign = 0;
     std::string exponent;
 };
 
 // The exponent that begins at `at` (a caret or a superscript), with the base before it: a run of
 // digits, with one decimal mark among them, or of one or two letters ("10", "1.5", "x", "mc"),
-// that nothing of a word or a number goes on before ("5m²" is a unit's, "m/s²" a rate's). After
-// it nothing of a word or another exponent may follow.
+// that nothing of a word goes on before ("m/s²" is a rate's), but a letter's coefficient ("3x²",
+// or a unit's number, "5m²"). After it nothing of a word or another exponent may follow.
 std::optional<Power> power_at(std::string_view s, size_t at, size_t from, size_t to, bool unspaced) {
     Power power;
     power.base_end = at;
@@ -540,8 +541,13 @@ std::optional<Power> power_at(std::string_view s, size_t at, size_t from, size_t
     // "2019¹"), no power; so is a name of more than two letters before a caret.
     const bool digits = ascii::is_digit(s[begin]);
     if (begin == at || (!digits && at - begin > 2) || (digits && s[at] != '^' && at - begin > 3)) return std::nullopt;
-    if (begin > from) {
-        const char c = s[begin - 1];
+    power.coefficient = begin;
+    if (!digits) {
+        while (power.coefficient > from && ascii::is_digit(s[power.coefficient - 1])) --power.coefficient;
+        if (power.coefficient < begin && (begin - power.coefficient > 6 || s[power.coefficient] == '0')) return std::nullopt;
+    }
+    if (power.coefficient > from) {
+        const char c = s[power.coefficient - 1];
         if (ascii::is_alphanumeric(c) || c == '/' || c == '.' || c == ',' || c == '_' || c == '^' || c == '\'' ||
             (!unspaced && static_cast<unsigned char>(c) >= 0x80))
             return std::nullopt;
@@ -557,6 +563,9 @@ std::optional<Power> power_at(std::string_view s, size_t at, size_t from, size_t
         }
         const size_t digits = end;
         while (end < to && ascii::is_digit(s[end])) ++end;
+        // Or one letter ("2^n"), said as written.
+        if (end == digits && power.sign == 0 && end < to && ascii::is_letter(s[end]) && (end + 1 == to || !ascii::is_alphanumeric(s[end + 1])))
+            ++end;
         if (end == digits) return std::nullopt;
         if (end + 1 < to && (s[end] == '.' || s[end] == ',') && ascii::is_digit(s[end + 1])) {
             ++end;
@@ -598,7 +607,9 @@ std::vector<std::pair<size_t, size_t>> powers_of(Readings& readings, const SignW
         if (ascii::is_digits(digits)) return words.cardinal(digits);
         return words.decimal ? words.decimal(digits) : std::nullopt;
     };
-    for (const Word& word : readings.words()) {
+    const std::vector<Word>& all = readings.words();
+    for (size_t index = 0; index < all.size(); ++index) {
+        const Word& word = all[index];
         const size_t from = unspaced ? word.begin : word.core_begin, to = unspaced ? word.end : word.core_end;
         for (size_t at = from; at < to; ++at) {
             const char c = s[at];
@@ -608,19 +619,34 @@ std::vector<std::pair<size_t, size_t>> powers_of(Readings& readings, const SignW
             if (!power) continue;
             const std::string_view base = s.substr(power->begin, power->base_end - power->begin);
             const std::string_view written = s.substr(power->begin, power->end - power->begin);
+            const std::string_view coefficient = s.substr(power->coefficient, power->begin - power->coefficient);
             at = power->end - 1;
-            if (ascii::is_letter(base.front()) && words.measure && words.measure(text::concat({"1 ", written}))) continue;
-            const std::optional<std::string> exponent = number(power->exponent);
+            // A unit: with its power as the measure class knows it ("m²"), after a number ("5 dm³"),
+            // or a name of two letters or more the measure class knows ("per dm³").
+            if (ascii::is_letter(base.front()) && words.measure) {
+                const bool after_number = !unspaced && power->coefficient == word.core_begin && index > 0 &&
+                                          !readings.ends_clause(index - 1) && ends_in_number(readings.core(all[index - 1]));
+                if (after_number || words.measure(text::concat({coefficient.empty() ? "1" : coefficient, " ", written})) ||
+                    (base.size() >= 2 && words.measure(text::concat({"1 ", base}))))
+                    continue;
+            }
+            const std::optional<std::string> exponent =
+                ascii::is_letter(power->exponent.front()) ? std::optional<std::string>(power->exponent) : number(power->exponent);
             std::optional<std::string> said_base(base);
             if (ascii::is_digit(base.front())) said_base = number(base);
+            const std::optional<std::string> said_coefficient = coefficient.empty() ? std::optional<std::string>("") : number(coefficient);
             const std::string_view sign = power->sign == '-' ? words.negative : power->sign == '+' ? words.positive : "";
-            if (!exponent || !said_base || (power->sign != 0 && sign.empty()) || readings.taken(power->begin, power->end)) continue;
-            std::string said = text::concat({*said_base, " ", words.power, " "});
+            if (!exponent || !said_base || !said_coefficient || (power->sign != 0 && sign.empty()) ||
+                readings.taken(power->coefficient, power->end))
+                continue;
+            std::string said = said_coefficient->empty() ? std::string() : text::concat({*said_coefficient, " "});
+            said += text::concat({*said_base, " ", words.power, " "});
             if (!sign.empty()) said += text::concat({sign, " "});
             said += *exponent;
             if (!words.power_after.empty()) said += text::concat({" ", words.power_after});
-            readings.add(power->begin, power->end, {Reading::other, std::string(written), said, !unspaced});
-            powers.emplace_back(power->begin, power->end);
+            readings.add(power->coefficient, power->end,
+                         {Reading::other, std::string(s.substr(power->coefficient, power->end - power->coefficient)), said, !unspaced});
+            powers.emplace_back(power->coefficient, power->end);
         }
     }
     return powers;
@@ -713,34 +739,48 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             const auto power_from = [&](size_t k) {
                 return std::find_if(powers.begin(), powers.end(), [k](const auto& p) { return p.first == k; });
             };
-            std::vector<Operator> operators;
-            bool terms = false, holds_power = false;
+            // The run cut into terms (numbers, powers, names of up to three letters), the signs
+            // between them, and anything else, which ends a chain of terms and signs.
+            enum class Kind { term, power, sign, other };
+            struct Cut {
+                Kind kind;
+                size_t begin, end;
+                std::string_view sign;
+            };
+            std::vector<Cut> cuts;
             for (size_t k = at; k < last;) {
+                const size_t begin = k;
                 if (const auto power = power_from(k); power != powers.end()) {
                     k = power->second;
-                    holds_power = true;
+                    cuts.push_back({Kind::power, begin, k, {}});
                 } else if (ascii::is_digit(s[k])) {
                     while (k < last && (ascii::is_digit(s[k]) || ((s[k] == '.' || s[k] == ',') && digit_at(s.substr(0, last), k + 1)))) ++k;
+                    cuts.push_back({Kind::term, begin, k, {}});
                 } else if (ascii::is_letter(s[k])) {
-                    const size_t letters = k;
                     while (k < last && ascii::is_letter(s[k])) ++k;
-                    if (k - letters > 3) break;
+                    cuts.push_back({k - begin <= 3 ? Kind::term : Kind::other, begin, k, {}});
+                } else if (const std::string_view sign = operator_at(s.substr(0, last), k); !sign.empty() && sign != SIGN_POWER) {
+                    k += sign.size();
+                    cuts.push_back({Kind::sign, begin, k, sign});
                 } else {
-                    break;
+                    ++k;
+                    cuts.push_back({Kind::other, begin, k, {}});
                 }
-                if (k == last) {
-                    terms = true;
-                    break;
-                }
-                const std::string_view sign = operator_at(s.substr(0, last), k);
-                if (sign.empty() || sign == SIGN_POWER || sign == "x" || k + sign.size() >= last) break;
-                operators.push_back({k, k + sign.size(), sign});
-                k += sign.size();
             }
-            if (terms && holds_power && !operators.empty()) {
-                const bool is_equation =
-                    std::any_of(operators.begin(), operators.end(), [](const Operator& op) { return op.sign == "="; });
-                for (const Operator& op : operators) add(op.begin, op.end, operator_word(op.sign, is_equation), !unspaced);
+            const auto is_term = [&](size_t c) { return c < cuts.size() && (cuts[c].kind == Kind::term || cuts[c].kind == Kind::power); };
+            for (size_t c = 0; c < cuts.size(); ++c) {
+                if (!is_term(c)) continue;
+                bool holds_power = cuts[c].kind == Kind::power;
+                size_t last_term = c;
+                while (last_term + 2 < cuts.size() && cuts[last_term + 1].kind == Kind::sign && is_term(last_term + 2)) {
+                    holds_power = holds_power || cuts[last_term + 2].kind == Kind::power;
+                    last_term += 2;
+                }
+                // Beside a power "×" multiplies, as in an equation; it measures no size.
+                if (holds_power)
+                    for (size_t sign = c + 1; sign < last_term; sign += 2)
+                        add(cuts[sign].begin, cuts[sign].end, operator_word(cuts[sign].sign, true), !unspaced);
+                c = last_term;
             }
             at = end;
         }
@@ -896,7 +936,7 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             continue;
         }
         if (core == "x" || core == SIGN_TIMES || core == "X") {
-            const bool after_size = number_before() || unit_after_number(i - (i > 0 ? 1 : 0));
+            const bool after_size = number_before() || (i > 0 && is_power(i - 1)) || unit_after_number(i - (i > 0 ? 1 : 0));
             if (i == 0 || !after_size || i + 1 >= all.size() || readings.ends_clause(i)) continue;
             if (core == "X" && !number_after()) continue;
             const bool sizes = number_after() && !equation && (unit_after_number(i - 1) || sized(i + 1));
