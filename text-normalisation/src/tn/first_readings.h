@@ -252,6 +252,7 @@ void read_round_the_clock(Readings& readings, Reader cardinal, Words date_words,
 void read_slashed_words(Readings& readings, Reader reader);
 
 struct SignWords;   // tn/sign_readings.h
+struct GluedUnits;  // tn/glued_units.h
 struct SlashWords;  // tn/slash_readings.h
 
 // What a language reads first, and with what: each reader runs when the language has its
@@ -266,6 +267,8 @@ struct SlashWords;  // tn/slash_readings.h
 // numerals and abbreviations.
 struct Language {
     const SignWords* signs = nullptr;
+    // With signs: numbers with their unit's symbol glued to them ("100m", "3m 20s").
+    const GluedUnits* glued_units = nullptr;
     // A dotted internet address ("192.168.1.10"), read by the language's class for it: the
     // grammars would take its dots for a number's groups.
     Reader internet_address = nullptr;

@@ -13,6 +13,7 @@
 #include "tn/de/time.h"
 #include "tn/de/mod.h"
 #include "tn/first_readings.h"
+#include "tn/glued_units.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/de/abbreviations.h"
@@ -77,6 +78,9 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 // The clock words after hours that make them no score ("10–12 Uhr").
 constexpr std::string_view CLOCK_WORDS[] = {"uhr", "h"};
 
+// Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
+constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = TIME_BEFORE, .decimal = ','};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "gleich", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "mal",
                           .by = "mal", .divided = "geteilt durch", .power = "hoch", .hashtag = "hashtag", .section = "paragraf",
@@ -100,6 +104,7 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, ',', measure::parse, m
 }  // namespace
 
 const Language GERMAN{.signs = &SIGNS,
+                       .glued_units = &GLUED,
                        .internet_address = telephone::parse,
                        .dots_group_thousands = true,
                       .slashes = &SLASHES,

@@ -13,6 +13,7 @@
 #include "tn/en/roman_numerals.h"
 #include "tn/en/mod.h"
 #include "tn/first_readings.h"
+#include "tn/glued_units.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/sign_readings.h"
@@ -60,6 +61,9 @@ constexpr std::string_view CLOCK_WORDS[] = {"am", "pm", "h", "hours", "hrs"};
 // "after" they are mostly a length of time ("about 5h", "cut by 2h").
 constexpr std::string_view HOUR_OF_CLOCK_BEFORE[] = {"at", "until", "till", "from"};
 
+// Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
+constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = HOUR_OF_CLOCK_BEFORE, .decades = true};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "equals", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "times",
                           .by = "by", .divided = "divided by", .power = "to the power of", .hashtag = "hash", .section = "section",
@@ -94,6 +98,7 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, m
 }  // namespace
 
 const Language ENGLISH{.signs = &SIGNS,
+                       .glued_units = &GLUED,
                        .internet_address = electronic::parse,
                        .slashes = &SLASHES,
                        .rates = &RATES,

@@ -12,6 +12,7 @@
 #include "tn/es/time.h"
 #include "tn/es/mod.h"
 #include "tn/first_readings.h"
+#include "tn/glued_units.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/es/abbreviations.h"
@@ -70,6 +71,9 @@ constexpr std::string_view DEGREE_ORDINAL_NOUNS[] = {
 // The clock words after hours that make them no score ("10–12 Uhr").
 constexpr std::string_view CLOCK_WORDS[] = {"h", "horas", "hs"};
 
+// Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
+constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = TIME_BEFORE, .decimal = ','};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arroba", .equals = "igual a", .plus = "mas",
                           .minus = "menos", .positive = "mas", .negative = "menos", .times = "por", .by = "por",
                           .divided = "entre", .power = "elevado a", .hashtag = "hashtag", .section = "parrafo",
@@ -101,6 +105,7 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, ',', measure::parse, m
 }  // namespace
 
 const Language SPANISH{.signs = &SIGNS,
+                       .glued_units = &GLUED,
                        .internet_address = telephone::parse,
                        .dots_group_thousands = true,
                        .slashes = &SLASHES,

@@ -1,6 +1,7 @@
 #include "tn/hi/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/glued_units.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/sign_readings.h"
@@ -31,6 +32,9 @@ constexpr std::string_view MARKS[] = {"\u0964", "\u0965"};
 // The classes that read a word of capitals and digits before it could be a code ("14H").
 constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
+// Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
+constexpr GluedUnits GLUED{.measure = measure::parse};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "barabar", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "rhin", .times = "guna",
                           .by = "guna", .divided = "bhaag", .power = "ki ghaat", .hashtag = "hashtag", .section = "dhara",
@@ -55,6 +59,7 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, m
 }  // namespace
 
 const Language HINDI{.signs = &SIGNS,
+                     .glued_units = &GLUED,
                      .slashes = &SLASHES,
                      .rates = &RATES,
                      .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "", cardinal::parse},

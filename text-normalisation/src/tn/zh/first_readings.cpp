@@ -1,6 +1,7 @@
 #include "tn/zh/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/glued_units.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/sign_readings.h"
@@ -31,6 +32,9 @@ constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-", "~", "\uFF5E"};
 
 // The classes that read a word of capitals and digits before it could be a code ("14H").
 constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
+
+// Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
+constexpr GluedUnits GLUED{.measure = measure::parse};
 
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "deng yu", .plus = "jia",
                           .minus = "jian", .positive = "zheng", .negative = "fu", .times = "cheng",
@@ -72,6 +76,7 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, m
 }  // namespace
 
 const Language CHINESE{.signs = &SIGNS,
+                       .glued_units = &GLUED,
                        .slashes = &SLASHES,
                        .rates = &RATES,
                        .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "bi", cardinal::parse, true},
