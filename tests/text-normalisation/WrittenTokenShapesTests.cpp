@@ -398,8 +398,8 @@ TEST(WrittenTokenShapes, ASentenceEndingInAnAbbreviationsStopKeepsItsStop) {
         });
     }
     for (const bool grammar : {false, true}) {
-        const std::string said = said_on_path(grammar, "We landed at 10:05 p.m. EST.", "en");
-        EXPECT_EQ(said, "We landed at ten oh five PM EST.");
+        EXPECT_EQ(said_on_path(grammar, "We landed at 10:05 p.m. EST.", "en"), "We landed at ten oh five PM EST.");
+        EXPECT_EQ(said_on_path(grammar, "We landed at 10:30 P.M. E.S.T", "en"), "We landed at ten thirty PM EST");
     }
 }
 

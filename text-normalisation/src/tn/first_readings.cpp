@@ -1481,9 +1481,10 @@ bool capitals_go_on(std::string_view before, std::string_view after) {
     while (begin > 0 && (ascii::is_letter(before[begin - 1]) || before[begin - 1] == '.')) --begin;
     const std::string_view word = before.substr(begin, before.size() - 1 - begin);
     if (word.find('.') == std::string_view::npos || !ascii::is_letter(word.front()) || !ascii::is_letter(word.back())) return false;
-    size_t end = 0;
-    while (end < after.size() && ascii::is_upper(after[end])) ++end;
-    return end >= 2 && (end == after.size() || !ascii::is_alphanumeric(after[end]));
+    // Capitals, perhaps with full stops between them ("EST", "E.S.T.").
+    size_t end = 0, capitals = 0;
+    for (; end < after.size() && (ascii::is_upper(after[end]) || (after[end] == '.' && end > 0)); ++end) capitals += after[end] != '.';
+    return capitals >= 2 && (end == after.size() || !ascii::is_alphanumeric(after[end]));
 }
 
 namespace {
