@@ -14,6 +14,7 @@
 #include "tn/zh/measure.h"
 #include "tn/zh/telephone.h"
 #include "tn/zh/money.h"
+#include "tn/currency_reading.h"
 #include "tn/zh/time.h"
 #include "tn/zh/mod.h"
 
@@ -71,6 +72,8 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, m
 
 }  // namespace
 
+constexpr CurrencyMarks CURRENCY_MARKS{money::read_marked};
+
 const Language CHINESE{.signs = &SIGNS,
                        .slashes = &SLASHES,
                        .rates = &RATES,
@@ -84,7 +87,8 @@ const Language CHINESE{.signs = &SIGNS,
                        .code_classes = CODE_CLASSES,
                        .round_the_clock = cardinal::parse,
                        .unspaced = true,
-                       .numbers = &NUMBERS};
+                       .numbers = &NUMBERS,
+                       .currencies = &CURRENCY_MARKS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, CHINESE); }
 
