@@ -85,6 +85,9 @@ public:
                 if (const size_t mark = unspaced_mark_before(begin); mark != begin) {
                     if (say(mark, end, text::trim_view(sentence.substr(mark, begin - mark)), amount, true)) continue;
                 }
+                // Digits that end a name or follow a sign ("file.patch0", "UTF-8", "$1$", "¥5¥5") are
+                // no amount of a mark after them.
+                if (begin > 0 && glued_to_name(begin)) continue;
                 if (const size_t mark = unspaced_mark_after(end); mark != end)
                     say(begin, mark, text::trim_view(sentence.substr(end, mark - end)), amount, false);
             }
@@ -111,6 +114,7 @@ private:
 
     bool say(size_t begin, size_t end, std::string_view mark, std::string_view amount, bool mark_first) {
         if (readings_.taken(begin, end)) return false;
+        if (currency_sign(mark) && !sign_stands_for_money(end, mark)) return false;
         // The money classes group digits with plain spaces: a no-break space between groups is one.
         std::string plain;
         for (size_t at = 0; at < amount.size();) {
@@ -122,6 +126,32 @@ private:
         if (!said) return false;
         readings_.add(begin, end, {Reading::money, std::string(readings_.sentence().substr(begin, end - begin)), *said});
         return true;
+    }
+
+    // A sign ending at `end` is a currency's unless it is a prompt's or a variable's in the
+    // text of a shell ("$ ./client", "echo $?", "$x sub 1$ $y"): a dollar where the sentence
+    // holds one before a letter or a mark of a command, or a sign before such a word.
+    bool sign_stands_for_money(size_t end, std::string_view mark) const {
+        const std::string_view sentence = readings_.sentence();
+        const auto command_mark = [](char c) {
+            return c == '$' || c == '.' || c == '/' || c == '~' || c == '|' || c == '>' || c == '<' || c == '&' || c == '?' ||
+                   c == '{' || c == '_';
+        };
+        size_t next = end;
+        while (next < sentence.size() && sentence[next] == ' ') ++next;
+        if (next < sentence.size() && next > end && command_mark(sentence[next])) return false;
+        if (next < sentence.size() && next == end && (sentence[next] == '$' || ascii::is_alphanumeric(sentence[next]))) return false;
+        if (mark.back() != '$') return true;
+        if (shell_ < 0) {
+            shell_ = 0;
+            for (size_t at = sentence.find('$'); at != std::string_view::npos && !shell_; at = sentence.find('$', at + 1)) {
+                const char after = at + 1 < sentence.size() ? sentence[at + 1] : ' ';
+                if (ascii::is_letter(after) || after == '?' || after == '{' || after == '(' || after == '_' || after == '$' ||
+                    (at == 0 && after == ' '))
+                    shell_ = 1;
+            }
+        }
+        return shell_ == 0;
     }
 
     std::string_view between(size_t begin, size_t end) const { return readings_.sentence().substr(begin, end - begin); }
@@ -143,12 +173,9 @@ private:
                 if (core(first).size() < 3) break;
             }
         }
-        const size_t amount_end = all_[last].core_begin + tail.size();
-        for (size_t from = first; from <= last; ++from) {
-            const size_t begin = all_[from].core_begin;
-            if (say(begin, end, mark, between(begin, amount_end), false)) return true;
-        }
-        return false;
+        // Groups the class declines are no amount of their own either ("200 000 €" is not "000 €").
+        const size_t begin = all_[first].core_begin;
+        return say(begin, end, mark, between(begin, all_[last].core_begin + tail.size()), false);
     }
 
     // The amount in the words after the mark, with its groups of three and a scale word after
@@ -169,15 +196,12 @@ private:
                 ++last;
         }
         const size_t amount_begin = all_[first].core_end - head.size();
-        for (size_t to = last + 1; to-- > first;) {
-            if (to + 1 < all_.size() && blank_between(to, to + 1) && currency_scale_word(core(to + 1))) {
-                const size_t end = all_[to + 1].core_end;
-                if (say(begin, end, mark, between(amount_begin, end), true)) return true;
-            }
-            const size_t end = all_[to].core_end;
+        if (last + 1 < all_.size() && blank_between(last, last + 1) && currency_scale_word(core(last + 1))) {
+            const size_t end = all_[last + 1].core_end;
             if (say(begin, end, mark, between(amount_begin, end), true)) return true;
         }
-        return false;
+        const size_t end = all_[last].core_end;
+        return say(begin, end, mark, between(amount_begin, end), true);
     }
 
     // A mark written right before the amount in one word ("USD300", "₹250", "CHF1 200").
@@ -199,6 +223,17 @@ private:
         const std::string_view mark = word.substr(digits);
         if (!currency_mark(mark) || !currency_amount_word(amount)) return;
         amount_ending(i, amount, end_of_mark(i, mark), mark);
+    }
+
+    bool glued_to_name(size_t begin) const {
+        const std::string_view sentence = readings_.sentence();
+        const char before = sentence[begin - 1];
+        if (ascii::is_alphanumeric(before) || before == '$' || before == '-' || before == '_' || before == '.' || before == '/')
+            return true;
+        for (const size_t length : {size_t{2}, size_t{3}}) {
+            if (length <= begin && currency_sign(sentence.substr(begin - length, length))) return true;
+        }
+        return false;
     }
 
     // Where a mark ending at `at` begins (across one blank); `at` for none. A code's capitals
@@ -235,7 +270,7 @@ private:
     // A code after a number said in words ("vingt CHF", "twenty one USD"): the currency's name in
     // its place, the singular after one.
     void after_said_number(size_t i) {
-        if (!marks_.name || !marks_.said_number || i == 0 || core(i).size() != 3) return;
+        if (!marks_.name || !marks_.said_number || i == 0 || core(i).size() != 3 || !marks_.name(core(i), false)) return;
         const auto said_word = [&](size_t at) {
             const std::string_view word = core(at);
             return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
@@ -258,6 +293,7 @@ private:
     Readings& readings_;
     MarkedAmount read_;
     const CurrencyMarks& marks_;
+    mutable int shell_ = -1;  // whether the sentence is a shell's text; -1 until asked
     const std::vector<Word>& all_;
 };
 

@@ -193,6 +193,18 @@ std::optional<std::string> read_marked(std::string_view mark, std::string_view a
     const Marked* row = money_reading::marked_currency<Currency>(MARKED, mark, mark_first);
     if (!row) return std::nullopt;
     const std::string_view text = text::trim_view(amount);
+    // Commas group thousands in threes before the point: "1.500,25" and "45,50" are amounts of
+    // another language's writing, which English leaves as they are.
+    const size_t digits_end = std::min(text.find_first_not_of("0123456789,."), text.size());
+    const std::string_view number = text.substr(0, digits_end);
+    const size_t point = number.find('.');
+    const std::string_view whole = number.substr(0, point);
+    if (point != std::string_view::npos && number.find_first_of(",.", point + 1) != std::string_view::npos) return std::nullopt;
+    for (size_t comma = whole.find(','); comma != std::string_view::npos; comma = whole.find(',', comma + 1)) {
+        const size_t next = whole.find(',', comma + 1);
+        if ((next == std::string_view::npos ? whole.size() : next) - comma != 4 || comma == 0 || (comma > 3 && whole.find(',') == comma))
+            return std::nullopt;
+    }
     if (row->hundredth) return is_amount_text(text) ? read_hundredths(text, *row->currency) : std::nullopt;
     // A scale word after the amount stands only after a mark before it ("USD 5 million").
     if (!mark_first && !is_amount_text(text)) return std::nullopt;
