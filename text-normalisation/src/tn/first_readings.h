@@ -216,8 +216,20 @@ void read_month_word_dates(Readings& readings, Reader date, Words months);
 // month or a day no calendar has: the grammars would read its digits as a telephone number's.
 void read_year_first_dates(Readings& readings, Reader date);
 
-// Fractions ("3/4", "2 1/2", "¾", "2½"), read by the language's fraction class: the grammars
-// would read a slash between two numbers as a mark.
+// Two whole numbers with a slash between them that stands apart as a word of its own ("3 / 4",
+// "365 / 12"; where words touch, "答えは3 / 4です"): where each number's digits stand.
+struct SpacedSlash {
+    size_t left_begin = 0, left_end = 0, right_begin = 0, right_end = 0;
+};
+std::optional<SpacedSlash> spaced_slash(const Readings& readings, size_t index, bool unspaced);
+// Whether the numbers of a slash standing apart are small enough to be a fraction as they are
+// written together ("3 / 4" is "3/4"): a numerator of one or two digits, a denominator of one to
+// three, neither with a leading zero. Others are said with the language's word for the slash
+// (tn/slash_readings.h).
+bool spaced_fraction(std::string_view numerator, std::string_view denominator);
+
+// Fractions ("3/4", "2 1/2", "¾", "2½", and "3 / 4" as spaced_fraction says), read by the
+// language's fraction class: the grammars would read a slash between two numbers as a mark.
 void read_fractions(Readings& readings, Reader fraction, bool unspaced = false);
 
 // Digits in groups of three after blanks ("1 000", "612 345 678"): the language's telephone class

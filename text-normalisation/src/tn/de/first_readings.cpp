@@ -98,7 +98,7 @@ constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals =
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "mal",
                           .by = "mal", .divided = "geteilt durch", .power = "hoch", .hashtag = "hashtag", .section = "paragraf",
                           .sections = "paragrafen", .measure = measure::parse, .glued_hours = true,
-                          .time = time::parse, .time_before = TIME_BEFORE, .cardinal = cardinal::parse, .digits = spell_digits};
+                          .time = time::parse, .time_before = TIME_BEFORE, .cardinal = cardinal::parse, .decimal = decimal::parse, .digits = spell_digits};
 
 // The words after which a numbered thing's reference with a slash is no fraction ("Az. 3/2021").
 constexpr std::string_view REFERENCE_WORDS[] = {"gesetz", "rechnung", "aktenzeichen", "az", "nr", "verordnung", "richtlinie",

@@ -76,7 +76,7 @@ constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals =
                           .by = "by", .divided = "divided by", .power = "to the power of", .hashtag = "hash", .section = "section",
                           .sections = "sections", .measure = measure::parse, .glued_hours = true,
                           .time = time::parse, .time_before = HOUR_OF_CLOCK_BEFORE,
-                          .cardinal = cardinal::parse, .digits = spell_digits};
+                          .cardinal = cardinal::parse, .decimal = decimal::parse, .digits = spell_digits};
 
 // The words a day and a month with a slash stand after or between as a date ("on 3/4", "from
 // 4/9 to 4/12"), and those after which a numbered thing's reference is no fraction.

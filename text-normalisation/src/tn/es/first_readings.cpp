@@ -91,7 +91,7 @@ constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arroba", .equa
                           .minus = "menos", .positive = "mas", .negative = "menos", .times = "por", .by = "por",
                           .divided = "entre", .power = "elevado a", .hashtag = "hashtag", .section = "parrafo",
                           .sections = "parrafos", .measure = measure::parse, .glued_hours = true,
-                          .time = time::parse, .time_before = TIME_BEFORE, .cardinal = cardinal::parse, .ordinal = ordinal::parse,
+                          .time = time::parse, .time_before = TIME_BEFORE, .cardinal = cardinal::parse, .decimal = decimal::parse, .ordinal = ordinal::parse,
                           .ordinal_nouns = DEGREE_ORDINAL_NOUNS, .months = MONTHS, .digits = spell_digits};
 
 // The words a day and a month with a slash stand after or between as a date ("hasta 12/5"), and

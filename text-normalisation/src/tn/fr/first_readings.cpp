@@ -82,7 +82,7 @@ constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arobase", .equ
                           .minus = "moins", .positive = "plus", .negative = "moins", .times = "fois",
                           .by = "sur", .divided = "divise par", .power = "puissance", .hashtag = "hashtag", .section = "paragraphe",
                           .sections = "paragraphes", .measure = measure::parse, .glued_hours = true,
-                          .time = time::parse, .time_before = TIME_BEFORE, .cardinal = cardinal::parse, .digits = spell_digits};
+                          .time = time::parse, .time_before = TIME_BEFORE, .cardinal = cardinal::parse, .decimal = decimal::parse, .digits = spell_digits};
 
 // The words a day and a month with a slash stand after or between as a date ("jusqu'au 28/8"),
 // and those after which a numbered thing's reference is no fraction ("loi 2016/1321").

@@ -44,7 +44,7 @@ constexpr GluedUnits GLUED{.measure = measure::parse};
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "barabar", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "rhin", .times = "guna",
                           .by = "guna", .divided = "bhaag", .power = "ki ghaat", .hashtag = "hashtag", .section = "dhara",
-                          .sections = "dhara", .measure = measure::parse, .glued_hours = true, .cardinal = cardinal::parse, .digits = spell_digits};
+                          .sections = "dhara", .measure = measure::parse, .glued_hours = true, .cardinal = cardinal::parse, .decimal = decimal::parse, .digits = spell_digits};
 
 // The words a day and a month with a slash stand after or before as a date ("7/7 को").
 constexpr std::string_view DATE_BEFORE[] = {"\u0924\u093E\u0930\u0940\u0916", "\u0926\u093F\u0928\u093E\u0902\u0915",

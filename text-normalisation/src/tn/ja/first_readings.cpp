@@ -43,7 +43,7 @@ constexpr GluedUnits GLUED{.measure = measure::parse};
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "atto", .equals = "ikooru", .plus = "tasu",
                           .minus = "hiku", .positive = "purasu", .negative = "mainasu", .times = "kakeru",
                           .by = "kakeru", .divided = "waru", .power = "no", .power_after = "jou", .hashtag = "hasshutagu", .section = "sekushon",
-                          .sections = "sekushon", .measure = measure::parse, .glued_hours = true, .cardinal = cardinal::parse, .digits = spell_digits};
+                          .sections = "sekushon", .measure = measure::parse, .glued_hours = true, .cardinal = cardinal::parse, .decimal = decimal::parse, .digits = spell_digits};
 
 // A month and a day with a slash ("2/10"), read as the date class reads 2月10日.
 std::optional<std::string> slashed_month_and_day(std::string_view text) {

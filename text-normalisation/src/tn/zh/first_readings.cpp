@@ -44,7 +44,7 @@ constexpr GluedUnits GLUED{.measure = measure::parse};
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "deng yu", .plus = "jia",
                           .minus = "jian", .positive = "zheng", .negative = "fu", .times = "cheng",
                           .by = "cheng", .divided = "chu yi", .power = "de", .power_after = "ci fang", .hashtag = "jing hao", .section = "jie",
-                          .sections = "jie", .measure = measure::parse, .glued_hours = true, .cardinal = cardinal::parse, .digits = spell_digits};
+                          .sections = "jie", .measure = measure::parse, .glued_hours = true, .cardinal = cardinal::parse, .decimal = decimal::parse, .digits = spell_digits};
 
 // A month and a day with a slash ("5/23"), read as the date class reads 5月23日.
 std::optional<std::string> slashed_month_and_day(std::string_view text) {
