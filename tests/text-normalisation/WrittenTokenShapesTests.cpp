@@ -403,5 +403,52 @@ TEST(WrittenTokenShapes, ASentenceEndingInAnAbbreviationsStopKeepsItsStop) {
     }
 }
 
+// A tilde before a number is "about" in every language, glued, after a blank or before a
+// currency sign ("~500", "~ 20", "~$5", "~3x"), and between two numbers a range's dash ("5~10");
+// a tilde of a path or between words is no such sign.
+TEST(WrittenTokenShapes, ATildeBeforeANumberIsSaidAsAboutOnBothPaths) {
+    struct TildeLanguage {
+        const char* lang;
+        bool spaced;
+        const char* about;
+        const char* to;
+        std::vector<std::string> words;
+    };
+    const std::vector<TildeLanguage> languages{
+        {"en", true, "about", "to", {"we", "saw", "it", "today"}},
+        {"de", true, "etwa", "bis", {"wir", "sahen", "es", "heute"}},
+        {"es", true, "aproximadamente", "a", {"vimos", "el", "caso", "hoy"}},
+        {"fr", true, "environ", "\u00E0", {"nous", "avons", "vu", "hier"}},
+        {"hi", true, "lagbhag", "se", {"\u0939\u092E\u0928\u0947", "\u0926\u0947\u0916\u093E", "\u0915\u093F", "\u0906\u091C"}},
+        {"ja", false, "yaku", "kara", {"\u4ECA\u65E5", "\u306F", "\u3067\u3059", "\u3002"}},
+        {"zh", false, "yue", "dao", {"\u4ECA\u5929", "\u6709", "\u5DE6\u53F3", "\u3002"}},
+    };
+    const std::vector<std::string> forms{"~%", "~ %", "~$%", "(~%)", "~%x"};
+    std::mt19937_64 random(142'510'000);
+    for (int round = 0; round < 280; ++round) {
+        const TildeLanguage& language = pick(random, languages);
+        const std::string gap = language.spaced ? " " : "";
+        const bool range = random() % 4 == 0;
+        std::string token;
+        if (range) {
+            const int low = between(random, 1, 50);
+            token = std::to_string(low) + "~" + std::to_string(low + between(random, 1, 50));
+        } else {
+            token = pick(random, forms);
+            token.replace(token.find('%'), 1, std::to_string(between(random, 1, 99'999)));
+        }
+        const std::string text = language.words[0] + gap + language.words[1] + gap + token + gap + language.words[2] + gap + language.words[3];
+        expect_read_alike(text, language.lang, [&](const std::string& said) {
+            EXPECT_EQ(said.find('~'), std::string::npos) << text << "\n  said: " << said;
+            EXPECT_EQ(said.find("tilde"), std::string::npos) << text << "\n  said: " << said;
+            EXPECT_NE(said.find(range ? language.to : language.about), std::string::npos) << text << "\n  said: " << said;
+        });
+    }
+    // A path, a word joined to another, a strike-through's marks: no "about" is said.
+    for (const char* text : {"See ~/docs now.", "Use a~b here.", "It was ~~gone~~ today."})
+        for (const bool grammar : {false, true})
+            EXPECT_EQ(said_on_path(grammar, text, "en").find("about"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace veve::testing

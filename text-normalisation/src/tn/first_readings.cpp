@@ -9,6 +9,7 @@
 #include "tn/english_date_reading.h"
 #include "tn/fraction_shape.h"
 #include "tn/height_reading.h"
+#include "tn/tilde_reading.h"
 #include "tn/glued_units.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
@@ -1547,6 +1548,7 @@ void read_in_order(const Language& language, Each&& each) {
                 read_internet_addresses(r, language.internet_address, language.code_digits, language.dots_group_thousands);
             });
         if (language.heights) each([&](Readings& r) { height_reading::read(r, *language.heights); });
+        if (language.tildes) each([&](Readings& r) { tilde_reading::read(r, *language.tildes); });
         if (language.glued_units) each([&](Readings& r) { read_glued_units(r, *language.glued_units, language.unspaced); });
         each([&](Readings& r) { read_signs(r, *language.signs, language.unspaced); });
         each([&](Readings& r) { read_degree_ordinals(r, *language.signs); });

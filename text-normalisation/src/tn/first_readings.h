@@ -25,6 +25,9 @@ struct Language;
 namespace veve::tn::height_reading {
 struct Language;
 }  // namespace veve::tn::height_reading
+namespace veve::tn::tilde_reading {
+struct Language;
+}  // namespace veve::tn::tilde_reading
 
 // The first readings every language shares (tn/Stretch.h): written tokens whose reading depends
 // on the words around them, found over the sentence as written before any class reads it. Each
@@ -298,6 +301,7 @@ struct SlashWords;     // tn/slash_readings.h
 struct Language {
     const SignWords* signs = nullptr;
     const height_reading::Language* heights = nullptr;  // "6'2\"", "27\""
+    const tilde_reading::Language* tildes = nullptr;    // "~500"
     // With signs: numbers with their unit's symbol glued to them ("100m", "3m 20s").
     const GluedUnits* glued_units = nullptr;
     // A dotted internet address ("192.168.1.10"), read by the language's class for it: the

@@ -21,6 +21,7 @@
 #include "tn/de/abbreviations.h"
 #include "tn/de/roman_numerals.h"
 #include "tn/height_reading.h"
+#include "tn/tilde_reading.h"
 #include "text.h"
 #include "tn/sign_readings.h"
 #include "tn/slash_readings.h"
@@ -58,7 +59,7 @@ constexpr std::string_view BOOKS[] = {
     "r\u00F6mer", "sacharja", "samuel", "spr\u00FCche", "thessalonicher", "timotheus", "titus"};
 constexpr std::string_view TIME_BEFORE[] = {"um", "gegen", "ab", "bis", "seit", "vor", "nach", "von"};
 constexpr std::string_view VERSION_BEFORE[] = {"version", "versionen", "release", "update", "firmware", "build"};
-constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-"};
+constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-", "~"};
 // The words between the two sides of a match.
 constexpr std::string_view VERSUS[] = {"gegen", "vs", "versus"};
 // The words of a match beside two names joined by a dash ("das Spiel Bayern–Dortmund"), also as
@@ -112,6 +113,8 @@ constexpr height_reading::Language HEIGHTS{.feet = height_feet, .inches = height
 // Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
 constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = TIME_BEFORE, .decimal = ','};
 
+constexpr tilde_reading::Language TILDES{.about = "etwa"};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "gleich", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "mal",
                           .by = "mal", .divided = "geteilt durch", .power = "hoch", .hashtag = "hashtag", .section = "paragraf",
@@ -143,7 +146,7 @@ std::optional<int64_t> said_currency_number(std::string_view words) {
 
 constexpr CurrencyMarks CURRENCY_MARKS{money::read_marked, money::marked_name, said_currency_number};
 
-const Language GERMAN{.signs = &SIGNS, .heights = &HEIGHTS,
+const Language GERMAN{.signs = &SIGNS, .heights = &HEIGHTS, .tildes = &TILDES,
                        .glued_units = &GLUED,
                        .internet_address = telephone::parse,
                        .dots_group_thousands = true,

@@ -23,6 +23,7 @@
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/height_reading.h"
+#include "tn/tilde_reading.h"
 #include "text.h"
 #include "tn/sign_readings.h"
 #include "tn/en/date.h"
@@ -66,7 +67,7 @@ constexpr std::string_view BOOKS[] = {
     "samuel", "thessalonians", "timothy", "titus", "zechariah", "zephaniah"};
 constexpr std::string_view TIME_BEFORE[] = {"at", "until", "till", "from", "before", "after", "around", "about", "by"};
 constexpr std::string_view VERSION_BEFORE[] = {"version", "versions", "release", "update", "firmware", "build", "ver"};
-constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-"};
+constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-", "~"};
 // The words between the two sides of a match.
 constexpr std::string_view VERSUS[] = {"vs", "v", "versus", "against"};
 // The words of a match beside two names joined by a dash ("the Liverpool–Chelsea match").
@@ -99,6 +100,8 @@ std::optional<std::string> height_inches(std::string_view number) { return measu
 constexpr height_reading::Language HEIGHTS{.foot = "foot", .cardinal = cardinal::parse, .feet = height_feet, .inches = height_inches};
 // Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
 constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = HOUR_OF_CLOCK_BEFORE, .decades = true};
+
+constexpr tilde_reading::Language TILDES{.about = "about"};
 
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "equals", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "times",
@@ -147,7 +150,7 @@ std::optional<int64_t> said_currency_number(std::string_view words) {
 
 constexpr CurrencyMarks CURRENCY_MARKS{money::read_marked, money::marked_name, said_currency_number};
 
-const Language ENGLISH{.signs = &SIGNS, .heights = &HEIGHTS,
+const Language ENGLISH{.signs = &SIGNS, .heights = &HEIGHTS, .tildes = &TILDES,
                        .glued_units = &GLUED,
                        .internet_address = electronic::parse,
                        .slashes = &SLASHES,

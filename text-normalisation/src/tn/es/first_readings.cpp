@@ -20,6 +20,7 @@
 #include "tn/es/abbreviations.h"
 #include "tn/es/roman_numerals.h"
 #include "tn/height_reading.h"
+#include "tn/tilde_reading.h"
 #include "text.h"
 #include "tn/sign_readings.h"
 #include "tn/slash_readings.h"
@@ -57,7 +58,7 @@ constexpr std::string_view VERSION_BEFORE[] = {"versión", "version", "versiones
 constexpr std::string_view SECTIONS[] = {"cap\u00EDtulo", "cap", "secci\u00F3n", "apartado", "art\u00EDculo", "art", "punto",
                                          "p\u00E1rrafo", "anexo", "figura", "fig", "tabla", "paso", "\u00A7", "\u00A7\u00A7"};
 constexpr std::string_view DATE_WORDS[] = {"el", "del", "al"};
-constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-"};
+constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-", "~"};
 // The words between the two sides of a match.
 constexpr std::string_view VERSUS[] = {"contra", "vs", "versus"};
 // The words of a match beside two names joined by a dash ("el partido Madrid–Barcelona").
@@ -103,6 +104,8 @@ constexpr height_reading::Language HEIGHTS{.feet = height_feet, .inches = height
 // Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
 constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = TIME_BEFORE, .decimal = ','};
 
+constexpr tilde_reading::Language TILDES{.about = "aproximadamente"};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arroba", .equals = "igual a", .plus = "mas",
                           .minus = "menos", .positive = "mas", .negative = "menos", .times = "por", .by = "por",
                           .divided = "entre", .power = "elevado a", .hashtag = "hashtag", .section = "parrafo",
@@ -142,7 +145,7 @@ std::optional<int64_t> said_currency_number(std::string_view words) {
 
 constexpr CurrencyMarks CURRENCY_MARKS{money::read_marked, money::marked_name, said_currency_number};
 
-const Language SPANISH{.signs = &SIGNS, .heights = &HEIGHTS,
+const Language SPANISH{.signs = &SIGNS, .heights = &HEIGHTS, .tildes = &TILDES,
                        .glued_units = &GLUED,
                        .internet_address = telephone::parse,
                        .dots_group_thousands = true,

@@ -7,6 +7,7 @@
 #include "tn/fr/abbreviations.h"
 #include "tn/fr/roman_numerals.h"
 #include "tn/height_reading.h"
+#include "tn/tilde_reading.h"
 #include "text.h"
 #include "tn/sign_readings.h"
 #include "tn/slash_readings.h"
@@ -58,7 +59,7 @@ constexpr std::string_view VERSION_BEFORE[] = {"version", "versions", "release",
 constexpr std::string_view SECTIONS[] = {"chapitre", "chap", "section", "paragraphe", "article", "art", "point", "partie",
                                          "annexe", "figure", "fig", "tableau", "alin\u00E9a", "\u00E9tape", "\u00A7", "\u00A7\u00A7"};
 constexpr std::string_view DATE_WORDS[] = {"le", "du", "au", "d\u00E8s"};
-constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-"};
+constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-", "~"};
 // The words between the two sides of a match.
 constexpr std::string_view VERSUS[] = {"contre", "vs", "versus"};
 // The words of a match beside two names joined by a dash ("le match Lyon–Marseille").
@@ -94,6 +95,8 @@ std::optional<std::string> height_inches(std::string_view number) {
 constexpr height_reading::Language HEIGHTS{.feet = height_feet, .inches = height_inches};
 // Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
 constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = TIME_BEFORE, .decimal = ','};
+
+constexpr tilde_reading::Language TILDES{.about = "environ"};
 
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arobase", .equals = "egale", .plus = "plus",
                           .minus = "moins", .positive = "plus", .negative = "moins", .times = "fois",
@@ -134,7 +137,7 @@ std::optional<int64_t> said_currency_number(std::string_view words) {
 
 constexpr CurrencyMarks CURRENCY_MARKS{money::read_marked, money::marked_name, said_currency_number};
 
-const Language FRENCH{.signs = &SIGNS, .heights = &HEIGHTS,
+const Language FRENCH{.signs = &SIGNS, .heights = &HEIGHTS, .tildes = &TILDES,
                        .glued_units = &GLUED,
                        .internet_address = telephone::parse,
                        .dots_group_thousands = true,

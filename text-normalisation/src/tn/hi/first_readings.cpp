@@ -5,6 +5,7 @@
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/height_reading.h"
+#include "tn/tilde_reading.h"
 #include "text.h"
 #include "tn/sign_readings.h"
 #include "tn/slash_readings.h"
@@ -33,7 +34,7 @@ constexpr std::string_view RATIO_AFTER[] = {"\u0905\u0928\u0941\u092A\u093E\u092
 constexpr std::string_view SCORE_AFTER[] = {"जीता", "जीती", "जीते", "हारा", "हारी", "हारे", "हराया", "हराकर",
                                             "जीत", "हार", "बराबरी", "ड्रॉ"};
 constexpr std::string_view VERSION_BEFORE[] = {"वर्जन", "वर्ज़न", "संस्करण", "version"};
-constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-"};
+constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-", "~"};
 constexpr std::string_view MARKS[] = {"\u0964", "\u0965"};
 
 // The classes that read a word of capitals and digits before it could be a code ("14H").
@@ -44,6 +45,8 @@ std::optional<std::string> height_inches(std::string_view number) { return measu
 constexpr height_reading::Language HEIGHTS{.feet = height_feet, .inches = height_inches};
 // Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
 constexpr GluedUnits GLUED{.measure = measure::parse};
+
+constexpr tilde_reading::Language TILDES{.about = "lagbhag"};
 
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "barabar", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "rhin", .times = "guna",
@@ -70,7 +73,7 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, m
 
 constexpr CurrencyMarks CURRENCY_MARKS{money::read_marked};
 
-const Language HINDI{.signs = &SIGNS, .heights = &HEIGHTS,
+const Language HINDI{.signs = &SIGNS, .heights = &HEIGHTS, .tildes = &TILDES,
                      .glued_units = &GLUED,
                      .slashes = &SLASHES,
                      .rates = &RATES,

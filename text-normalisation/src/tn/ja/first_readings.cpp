@@ -5,6 +5,7 @@
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/height_reading.h"
+#include "tn/tilde_reading.h"
 #include "tn/sign_readings.h"
 #include "text.h"
 #include "tn/ja/date.h"
@@ -44,6 +45,8 @@ constexpr height_reading::Language HEIGHTS{.feet = height_feet, .inches = height
 // Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
 constexpr GluedUnits GLUED{.measure = measure::parse};
 
+constexpr tilde_reading::Language TILDES{.about = "yaku", .unspaced = true};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "atto", .equals = "ikooru", .plus = "tasu",
                           .minus = "hiku", .positive = "purasu", .negative = "mainasu", .times = "kakeru",
                           .by = "kakeru", .divided = "waru", .power = "no", .power_after = "jou", .hashtag = "hasshutagu", .section = "sekushon",
@@ -82,7 +85,7 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, m
 
 constexpr CurrencyMarks CURRENCY_MARKS{money::read_marked};
 
-const Language JAPANESE{.signs = &SIGNS, .heights = &HEIGHTS,
+const Language JAPANESE{.signs = &SIGNS, .heights = &HEIGHTS, .tildes = &TILDES,
                         .glued_units = &GLUED,
                         .slashes = &SLASHES,
                         .rates = &RATES,

@@ -5,6 +5,7 @@
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/height_reading.h"
+#include "tn/tilde_reading.h"
 #include "tn/sign_readings.h"
 #include "text.h"
 #include "tn/zh/date.h"
@@ -45,6 +46,8 @@ std::optional<std::string> height_inches(std::string_view number) { return measu
 constexpr height_reading::Language HEIGHTS{.feet = height_feet, .inches = height_inches, .unspaced = true};
 // Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
 constexpr GluedUnits GLUED{.measure = measure::parse};
+
+constexpr tilde_reading::Language TILDES{.about = "yue", .unspaced = true};
 
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "deng yu", .plus = "jia",
                           .minus = "jian", .positive = "zheng", .negative = "fu", .times = "cheng",
@@ -87,7 +90,7 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, m
 
 constexpr CurrencyMarks CURRENCY_MARKS{money::read_marked};
 
-const Language CHINESE{.signs = &SIGNS, .heights = &HEIGHTS,
+const Language CHINESE{.signs = &SIGNS, .heights = &HEIGHTS, .tildes = &TILDES,
                        .glued_units = &GLUED,
                        .slashes = &SLASHES,
                        .rates = &RATES,
