@@ -40,6 +40,9 @@ std::optional<int64_t> hundredths_of(std::string_view part) {
     return ascii::parse_signed_int64(text.substr(0, 2));
 }
 
+// One of the scales that are nouns is "eine" ("eine milliarde euro"); one thousand is "ein".
+std::string_view one_before_scale(std::string_view scale) { return scale == "tausend" ? "ein" : "eine"; }
+
 constexpr money_reading::ScaleWords SCALES{
     .scales = SCALE_WORDS,
     .separator = " komma ",
@@ -47,6 +50,7 @@ constexpr money_reading::ScaleWords SCALES{
     .words = number_to_words,
     .digits = spell_digits,
     .has_words = [](int64_t value) { return is_spellable(magnitude(value)); },
+    .one = one_before_scale,
 };
 
 }  // namespace
