@@ -22,6 +22,9 @@ struct Language;
 namespace veve::tn::number_shapes {
 struct Language;
 }  // namespace veve::tn::number_shapes
+namespace veve::tn::height_reading {
+struct Language;
+}  // namespace veve::tn::height_reading
 
 // The first readings every language shares (tn/Stretch.h): written tokens whose reading depends
 // on the words around them, found over the sentence as written before any class reads it. Each
@@ -256,6 +259,7 @@ struct SlashWords;  // tn/slash_readings.h
 // numerals and abbreviations.
 struct Language {
     const SignWords* signs = nullptr;
+    const height_reading::Language* heights = nullptr;  // "6'2\"", "27\""
     // With signs: numbers with their unit's symbol glued to them ("100m", "3m 20s").
     const GluedUnits* glued_units = nullptr;
     // Amounts with a scale written short or beside them ("$4.2bn", "4,2 Mrd. €", "3 M€").

@@ -18,6 +18,8 @@
 #include "tn/rate_reading.h"
 #include "tn/es/abbreviations.h"
 #include "tn/es/roman_numerals.h"
+#include "tn/height_reading.h"
+#include "text.h"
 #include "tn/sign_readings.h"
 #include "tn/slash_readings.h"
 
@@ -72,6 +74,15 @@ constexpr std::string_view DEGREE_ORDINAL_NOUNS[] = {
 // The clock words after hours that make them no score ("10–12 Uhr").
 constexpr std::string_view CLOCK_WORDS[] = {"h", "horas", "hs"};
 
+std::optional<std::string> height_feet(std::string_view number) { return measure::parse(text::concat({number, " ft"})); }
+// The inch is feminine: "una pulgada", "veintiuna pulgadas".
+std::optional<std::string> height_inches(std::string_view number) {
+    std::optional<std::string> said = cardinal::parse(number);
+    if (!said) return std::nullopt;
+    if (said->ends_with("uno")) said->back() = 'a';
+    return text::concat({*said, number == "1" ? " pulgada" : " pulgadas"});
+}
+constexpr height_reading::Language HEIGHTS{.feet = height_feet, .inches = height_inches};
 // Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
 constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = TIME_BEFORE, .decimal = ','};
 
@@ -113,7 +124,7 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, ',', measure::parse, m
 
 }  // namespace
 
-const Language SPANISH{.signs = &SIGNS,
+const Language SPANISH{.signs = &SIGNS, .heights = &HEIGHTS,
                        .glued_units = &GLUED,
                        .scaled_money = &SCALED_MONEY,
                        .internet_address = telephone::parse,
