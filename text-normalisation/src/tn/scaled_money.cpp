@@ -23,13 +23,11 @@ size_t scaled_money_number(std::string_view text) {
     return end;
 }
 
-// The scale the text is, as written or with a full stop after it.
+// The scale the text is: as written, and one written with its full stop also without it.
 const MoneyScale* scaled_money_scale(std::string_view text, const ScaledMoney& money) {
-    if (text.ends_with('.')) text.remove_suffix(1);
     for (const MoneyScale& scale : money.scales) {
-        std::string_view written = scale.written;
-        if (written.ends_with('.')) written.remove_suffix(1);
-        if (text == written) return &scale;
+        const std::string_view written = scale.written;
+        if (text == written || (written.ends_with('.') && text == written.substr(0, written.size() - 1))) return &scale;
     }
     return nullptr;
 }
@@ -125,6 +123,8 @@ void read_scaled_money(Readings& readings, const ScaledMoney& money) {
         }
         const MoneyScale* scale = scaled_money_scale(next, money);
         if (!scale || !joins_next(i + 1) || !scaled_money_is_sign(readings.core(all[i + 2]), money)) continue;
+        // A full stop after a scale written without one ends the sentence ("4,2 Mrd. €" in French).
+        if (!scale->written.ends_with('.') && all[i + 1].core_end < all[i + 1].end) continue;
         if (add(all[i].core_begin, all[i + 2].core_end, readings.core(all[i + 2]), core, *scale)) i += 2;
     }
 }

@@ -22,7 +22,7 @@ struct MoneyScale {
 
 struct ScaledMoney {
     Reader money = nullptr;
-    std::span<const MoneyScale> scales{};  // compared as written, a full stop after it allowed
+    std::span<const MoneyScale> scales{};  // compared as written; one with a full stop also without it
     std::span<const std::string_view> signs{};  // the signs the money class reads before an amount
     // Whether the language also writes the sign after the amount and its scale ("4,2 Mrd. €", "3 M€").
     bool sign_after = false;

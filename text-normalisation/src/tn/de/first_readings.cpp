@@ -95,6 +95,8 @@ constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time
 
 // Amounts with a scale written short or beside them, read as the money class reads the scale word.
 constexpr MoneyScale MONEY_SCALES[] = {
+    {"M", "million", "millionen"},          {"B", "milliarde", "milliarden"},     {"K", "tausend", "tausend"},
+    {"k", "tausend", "tausend"},
     {"Mrd.", "milliarde", "milliarden"},   {"Md.", "milliarde", "milliarden"},     {"Mio.", "million", "millionen"},
     {"Tsd.", "tausend", "tausend"},         {"Bio.", "billion", "billionen"},      {"Milliarde", "milliarde", "milliarde"},
     {"Milliarden", "milliarden", "milliarden"}, {"Million", "million", "million"}, {"Millionen", "millionen", "millionen"},

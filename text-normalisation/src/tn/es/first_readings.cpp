@@ -88,6 +88,7 @@ constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time
 
 // Amounts with a scale written short or beside them, read as the money class reads the scale word.
 constexpr MoneyScale MONEY_SCALES[] = {
+    {"B", "mil millones", "mil millones"}, {"K", "mil", "mil"},
     {"M", "millon", "millones"},     {"k", "mil", "mil"}, {"mil", "mil", "mil"},             {"millon", "millon", "millon"}, {"billon", "billon", "billon"},
     {"millones", "millones", "millones"}, {"mill\u00F3n", "millon", "millon"}, {"billones", "billones", "billones"},
     {"bill\u00F3n", "billon", "billon"}, {"bn", "mil millones", "mil millones"}, {"mn", "millon", "millones"}};

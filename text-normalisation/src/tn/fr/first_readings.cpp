@@ -79,6 +79,7 @@ constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time
 
 // Amounts with a scale written short or beside them, read as the money class reads the scale word.
 constexpr MoneyScale MONEY_SCALES[] = {
+    {"B", "milliard", "milliards"}, {"K", "mille", "mille"},
     {"Md", "milliard", "milliards"},     {"Mds", "milliards", "milliards"}, {"Mrd", "milliard", "milliards"},
     {"Mrds", "milliards", "milliards"},  {"M", "million", "millions"},       {"k", "mille", "mille"},
     {"milliard", "milliard", "milliard"}, {"milliards", "milliards", "milliards"}, {"million", "million", "million"},
