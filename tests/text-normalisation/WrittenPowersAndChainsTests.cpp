@@ -291,7 +291,9 @@ TEST(WrittenChains, NumbersJoinedByHyphensAreReadOneByOne) {
         std::string chain;
         std::vector<std::string> said;
         for (int k = 0; k < count; ++k) {
-            const int value = between(random, 0, 4) == 0 ? between(random, 10, 99) : between(random, 0, 9);
+            // The last of three has one digit: with two it may be a date's year ("12-12-12").
+            const bool short_last = count == 3 && k == 2;
+            const int value = between(random, 0, 4) == 0 && !short_last ? between(random, 10, 99) : between(random, 0, 9);
             chain += (k > 0 ? "-" : "") + std::to_string(value);
             said.push_back(said_on_path(false, std::to_string(value), speech.lang));
         }
@@ -305,9 +307,11 @@ TEST(WrittenChains, NumbersJoinedByHyphensAreReadOneByOne) {
                 EXPECT_EQ(out.find(month), std::string::npos) << speech.lang << ": " << text << "\n  said: " << out;
         });
     }
-    // Two numbers are still a range, and a date written year first stays a date.
+    // Two numbers are still a range, and a date written year first or with a year of two digits
+    // stays a date.
     expect_neighbours_keep_their_reading("en", {{"Read pages 3-5 today.", {"three to five"}, {}},
-                                                {"It was 2024-03-05 then.", {"march"}, {}}});
+                                                {"It was 2024-03-05 then.", {"march"}, {}},
+                                                {"It was 12-12-12 then.", {"december"}, {}}});
 }
 
 // The scores of a match's sets after its first score ("won 6-4, 3-6, 7-5", "gewann 6:4, 3:6 und
@@ -372,8 +376,9 @@ TEST(WrittenCodes, LettersAndDigitsJoinedByHyphensReadAlike) {
                 }
         });
     }
-    // Hours glued to their number keep their own reading.
+    // Hours glued to their number and a number's exponent keep their own readings.
     expect_neighbours_keep_their_reading("en", {{"A 24h-service today.", {}, {"twenty four h service"}}});
+    expect_neighbours_keep_their_reading("de", {{"Es sind 10E-6 Meter.", {}, {"zehn E sechs"}}});
 }
 
 // A version of four parts after a program's name or a version word ("dpkg 1.4.1.17", "version
@@ -416,25 +421,28 @@ TEST(WrittenVersions, FourPartsAfterAProgramsNameAreAVersion) {
 }
 
 // A rate with a word of money in Latin letters glued to its number among hanzi or kana
-// ("价格是3yuan/kg左右", "価格は3dollar/kgです") is read as the rates of other writing are: the
-// number, the word, the word for "per" and the unit's name; no digit or slash is left.
+// ("价格是3yuan/kg左右", "価格は3dollar/kgです", "5dollars/hour") is read as the rates of other
+// writing are: the number, the word, the word for "per" and the unit's name or the word after
+// the slash as written; no digit or slash is left.
 TEST(WrittenRates, ALatinWordOfMoneyGluedAmongAsianCharactersIsARate) {
     struct RateSpeech {
         std::string lang, before, after, per;
         std::vector<std::pair<std::string, std::string>> units;  // as written, its name
     };
     const std::vector<RateSpeech> languages{
-        {"zh", "\u4EF7\u683C\u662F", "\u5DE6\u53F3\u3002", "mei", {{"kg", "gongjin"}, {"km", "gongli"}, {"m\u00B2", "pingfang mi"}}},
-        {"ja", "\u4FA1\u683C\u306F", "\u3067\u3059\u3002", "mai", {{"kg", "kiroguramu"}, {"km", "kiromeetoru"}, {"m\u00B2", "heihou meetoru"}}}};
+        {"zh", "\u4EF7\u683C\u662F", "\u5DE6\u53F3\u3002", "mei", {{"kg", "gongjin"}, {"km", "gongli"}, {"m\u00B2", "pingfang mi"}, {"hour", "hour"}, {"day", "day"}}},
+        {"ja", "\u4FA1\u683C\u306F", "\u3067\u3059\u3002", "mai", {{"kg", "kiroguramu"}, {"km", "kiromeetoru"}, {"m\u00B2", "heihou meetoru"}, {"hour", "hour"}, {"day", "day"}}}};
     const std::vector<std::string> money{"yuan", "euro", "euros", "dollar", "dollars", "usd", "eur"};
     std::mt19937_64 random(142'570'000);
     for (int round = 0; round < 160; ++round) {
         const RateSpeech& speech = pick(random, languages);
-        const int amount = between(random, 1, 9999);
+        // A whole amount, or one with a decimal part ("3.5yuan/kg").
+        std::string amount = std::to_string(between(random, 1, 9999));
+        if (between(random, 0, 3) == 0) amount += "." + std::to_string(between(random, 1, 9));
         const std::string& word = pick(random, money);
         const auto& [unit, name] = pick(random, speech.units);
-        const std::string text = speech.before + std::to_string(amount) + word + "/" + unit + speech.after;
-        const std::vector<std::string> said{said_on_path(false, std::to_string(amount), speech.lang), word, speech.per, name};
+        const std::string text = speech.before + amount + word + "/" + unit + speech.after;
+        const std::vector<std::string> said{said_on_path(false, amount, speech.lang), word, speech.per, name};
         chains_expect_alike(text, speech.lang, [&](const std::string& out) {
             EXPECT_TRUE(says_in_order(out, said)) << speech.lang << ": " << text << "\n  said: " << out;
             EXPECT_FALSE(chains_hold_digit(out)) << speech.lang << ": " << text << "\n  said: " << out;

@@ -966,6 +966,12 @@ void read_number_chains(Readings& readings, Reader cardinal, bool unspaced) {
             if (!apart(begin, false) || !apart(end, true)) continue;
             const std::vector<std::string_view> parts = ascii::split(s.substr(begin, end - begin), '-');
             if (parts.size() < 3) continue;
+            // A day, a month and a year of two digits in either order ("12-12-12") stay the date
+            // they may be.
+            if (parts.size() == 3 && parts[2].size() == 2) {
+                const int first = std::stoi(std::string(parts[0])), second = std::stoi(std::string(parts[1]));
+                if (first >= 1 && second >= 1 && first <= 31 && second <= 31 && (first <= 12 || second <= 12)) continue;
+            }
             std::string said;
             for (const std::string_view part : parts) {
                 const std::optional<std::string> number =
@@ -1040,7 +1046,8 @@ void read_hyphened_codes(Readings& readings, Reader cardinal, std::string (*digi
                 if (ascii::is_digit(part.front())) {
                     size_t letters = 0;
                     while (ascii::is_digit(part[letters])) ++letters;
-                    if (!ascii::is_upper(part[letters])) return false;
+                    // A number's exponent after its "E" ("10E-6") is no code's part.
+                    if (!ascii::is_upper(part[letters]) || part.substr(letters) == "E") return false;
                 }
                 return std::none_of(classes.begin(), classes.end(), [part](Reader reader) { return reader(part).has_value(); });
             });

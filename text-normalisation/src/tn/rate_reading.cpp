@@ -286,7 +286,7 @@ void read_unspaced(Readings& readings, const Language& language) {
             // A word of money in Latin letters glued to its number ("3yuan/kg"), which no class
             // reads among the characters of the writing: the number read by the cardinal, the word
             // as written, with the rest of the rate.
-            const bool latin = currency && language.cardinal && ascii::is_letter(unit.front());
+            const bool latin = currency && language.number && ascii::is_letter(unit.front());
             if (!quantity && !latin && (unit.empty() || ascii::is_alphanumeric(unit.front()))) continue;
             // What it is per: a unit symbol of ASCII letters, a quantity with its unit, or one of the
             // language's words.
@@ -311,6 +311,10 @@ void read_unspaced(Readings& readings, const Language& language) {
                     per = Said{std::move(*name), Reading::word};
                 }
             }
+            // A quantity or a Latin word of money per a word in Latin letters ("100mg/day",
+            // "5dollars/hour"), said as written, as the languages written apart say theirs.
+            if (!per && digits == 0 && length >= 2 && (quantity || latin) && (length == rest.size() || !ascii::is_alphanumeric(rest[length])))
+                per = Said{std::string(rest.substr(0, length)), Reading::word};
             if (!per && digits == 0) {
                 for (const std::string_view counted : language.counted) {
                     if (!rest.starts_with(counted) || counted.size() <= length) continue;
@@ -331,7 +335,7 @@ void read_unspaced(Readings& readings, const Language& language) {
             if (!per) continue;
             if (!quantity && latin) {
                 const std::string_view number = sentence.substr(begin, last_digit - begin);
-                const std::optional<std::string> said = ascii::is_digits(number) ? language.cardinal(number) : std::nullopt;
+                const std::optional<std::string> said = language.number(number);
                 if (!said) continue;
                 const size_t end = slash + 1 + length;
                 readings.add(begin, end, {Reading::other, std::string(sentence.substr(begin, end - begin)),
