@@ -84,6 +84,12 @@ private:
     std::map<size_t, Stretch> stretches_;  // by where each begins
 };
 
+// Whether the full stop that ends `before` goes on into `after` rather than ending a sentence: a
+// dotted word's ("p.m.", "U.S.") before a word of capitals, a zone or an era the word before
+// goes with ("10:05 p.m. EST", "10:30 P.M. E.S.T.", "Washington D.C. USA"). The grammar path does not cut its
+// sentences there, and the sentence's own stop is not taken from the dotted word there.
+bool capitals_go_on(std::string_view before, std::string_view after);
+
 // Whether the word is one of them (`words` in lower case): the word lower-cased (Unicode).
 bool is_one_of(std::string_view lowered, Words words);
 
@@ -340,7 +346,8 @@ struct Language {
     std::string (*code_digits)(std::string_view) = nullptr;
     std::span<const Reader> code_classes{};
     // With code_cardinal: the lower-case letters a house number takes glued after it ("12a"),
-    // none of them a unit's ("5m", "3h"), an ordinal's ("3e", "1a") or a product's ("3x").
+    // none of them a unit's ("5m", "3h"), an ordinal's ("3e", "1a"), a product's ("3x") or the
+    // German "f." of the pages following ("S. 12f.").
     std::string_view house_letters{};
     Words marks_after_words{};
     Reader round_the_clock = nullptr;  // the cardinal of read_round_the_clock
