@@ -84,6 +84,12 @@ private:
     std::map<size_t, Stretch> stretches_;  // by where each begins
 };
 
+// Whether the full stop that ends `before` goes on into `after` rather than ending a sentence: a
+// dotted word's ("p.m.", "U.S.") before a word of capitals, a zone or an era the word before
+// goes with ("10:05 p.m. EST", "10:30 P.M. E.S.T.", "Washington D.C. USA"). The grammar path does not cut its
+// sentences there, and the sentence's own stop is not taken from the dotted word there.
+bool capitals_go_on(std::string_view before, std::string_view after);
+
 // Whether the word is one of them (`words` in lower case): the word lower-cased (Unicode).
 bool is_one_of(std::string_view lowered, Words words);
 
@@ -276,6 +282,7 @@ void read_slashed_words(Readings& readings, Reader reader);
 struct SignWords;      // tn/sign_readings.h
 struct CurrencyMarks;  // tn/currency_reading.h
 struct GluedUnits;     // tn/glued_units.h
+struct ScaledMoney;    // tn/scaled_money.h
 struct SlashWords;     // tn/slash_readings.h
 
 // What a language reads first, and with what: each reader runs when the language has its
@@ -294,6 +301,8 @@ struct Language {
     const height_reading::Language* heights = nullptr;  // "6'2\"", "27\""
     // With signs: numbers with their unit's symbol glued to them ("100m", "3m 20s").
     const GluedUnits* glued_units = nullptr;
+    // Amounts with a scale written short or beside them ("$4.2bn", "4,2 Mrd. €", "3 M€").
+    const ScaledMoney* scaled_money = nullptr;
     // A dotted internet address ("192.168.1.10"), read by the language's class for it: the
     // grammars would take its dots for a number's groups.
     Reader internet_address = nullptr;
