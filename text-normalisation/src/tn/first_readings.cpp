@@ -1246,6 +1246,7 @@ void read_in_order(const Language& language, Each&& each) {
     if (language.day_and_month) each([&](Readings& r) { read_days_and_months(r, language.day_and_month, language.date_words); });
     if (language.fraction) each([&](Readings& r) { read_fractions(r, language.fraction, language.unspaced); });
     if (language.numbers) each([&](Readings& r) { number_shapes::read_spaced_decimals(r, *language.numbers); });
+    if (language.numbers) each([&](Readings& r) { number_shapes::read_comma_numbers(r, *language.numbers); });
     if (language.spaced_cardinal)
         each([&](Readings& r) { read_spaced_groups(r, language.spaced_measure, language.spaced_cardinal, language.spaced_telephone); });
     if (language.numbers) each([&](Readings& r) { number_shapes::read_blank_telephones(r, *language.numbers); });

@@ -87,9 +87,16 @@ constexpr std::string_view RATE_CURRENCIES[] = {"dollar", "dollars", "euro", "eu
 constexpr std::string_view RATE_TIMES[] = {"second", "minute", "min", "hour", "hr", "h", "day", "night", "week", "weekend", "fortnight", "month", "quarter", "year", "decade"};
 constexpr rate_reading::Language RATES{.per = "per", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
+// The words beside a number with a comma that make it a list of numbers ("1,5 and 7", "pages 3,17").
+constexpr std::string_view LIST_JOINS[] = {"and", "or", "&", "nor"};
+constexpr std::string_view LIST_HEADS[] = {
+    "page", "pages", "pp", "chapter", "chapters", "chs", "verse", "verses", "vv", "item", "items", "line", "lines",
+    "question", "questions", "row", "rows", "section", "sections", "step", "steps", "figures", "figs", "tables",
+    "exercises", "problems", "rooms", "seats", "nos", "numbers", "options", "slides", "tracks", "episodes"};
+
 // Grouped by blanks, a number takes either mark as its decimal sign; English classes say leading
 // zeros themselves.
-constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, money::parse, spell_digits, false, telephone::parse, false, cardinal::parse};
+constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, money::parse, spell_digits, false, telephone::parse, false, cardinal::parse, false, LIST_JOINS, LIST_HEADS};
 
 }  // namespace
 
