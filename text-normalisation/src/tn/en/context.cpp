@@ -34,8 +34,14 @@ constexpr std::string_view CURRENCY_WORDS[] = {
     "pound", "quid", "rand", "real", "renminbi", "ringgit", "rouble", "ruble", "rupee", "rupiah", "shekel",
     "sterling", "usd", "won", "yen", "yuan", "zloty", "chf", "cny", "inr"};
 
+// A plural written with a capital is a name's ("the 1984 Olympics", "In 1994 Professors"), which
+// a year stands before; a name of money counts in any case ("1999 Euros").
 bool counts_money(std::string_view word) {
-    return counts(word) || (ascii::is_letters(word) && context_rules::is_one_of(ascii::lower(word), CURRENCY_WORDS));
+    if (!ascii::is_letters(word)) return false;
+    if (context_rules::is_one_of(word, CURRENCY_WORDS)) return true;
+    if (word.size() > 3 && (word.back() == 's' || word.back() == 'S') && context_rules::is_one_of(word.substr(0, word.size() - 1), CURRENCY_WORDS))
+        return true;
+    return !word.empty() && !ascii::is_upper(word.front()) && counts(word);
 }
 
 // A number of four digits or more written without commas is a year or a code standing alone
