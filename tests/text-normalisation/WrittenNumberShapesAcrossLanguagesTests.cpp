@@ -6,8 +6,15 @@
 
 #include "text-normalisation/WrittenSentenceProperty.h"
 
+#include "tn/abbreviation_reading.h"
+#include "tn/de/abbreviations.h"
+#include "tn/en/abbreviations.h"
+#include "tn/es/abbreviations.h"
+#include "tn/fr/abbreviations.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -255,6 +262,52 @@ TEST(WrittenAmounts, FourDigitsBeforeANameOfMoneyAreAnAmount) {
         const std::string said = shapesSaidAlike(text, frame.lang);
         EXPECT_EQ(said, shapesSaidAlike(grouped, frame.lang)) << frame.lang << ": " << text << "\n  against: " << grouped;
     }
+}
+
+// An abbreviation the table writes with a small letter and reads wherever it stands ("rd.",
+// "ca.", "bzw.") is read written with a capital only where its clause begins ("Rd. 3 Stunden"):
+// inside a clause the capital shows some other word ("Hauptstr. 5, Rd. 3"), left as written on
+// both paths. Every such row of each table, in both places.
+TEST(WrittenAbbreviations, ACapitalisedSmallLetterAbbreviationIsReadOnlyWhereItsClauseBegins) {
+    struct Table {
+        std::string lang;
+        const tn::abbreviation_reading::Language* language;
+        std::string before, after;
+    };
+    const std::vector<Table> TABLES{{"de", &tn::de::abbreviations::GERMAN, "Hauptstr. 5, ", " 3 ist hier."},
+                                    {"en", &tn::en::abbreviations::ENGLISH, "He met Ann, ", " 3 were here."},
+                                    {"es", &tn::es::abbreviations::SPANISH, "Vive en Lima, ", " 3 son aqui."},
+                                    {"fr", &tn::fr::abbreviations::FRENCH, "Il vit, ", " 3 sont ici."}};
+    using tn::abbreviation_reading::Place;
+    int checked = 0;
+    for (const Table& table : TABLES) {
+        const auto rows = table.language->rows;
+        for (const auto& row : rows) {
+            const std::string written(row.written);
+            if (written.empty() || written[0] < 'a' || written[0] > 'z' || written.find(' ') != std::string::npos) continue;
+            if (row.place != Place::anywhere && row.place != Place::inside) continue;
+            std::string capital = written;
+            capital[0] = static_cast<char>(capital[0] - 'a' + 'A');
+            // A capitalised form that is a row of its own is read as that row, and a form that is
+            // also read before a number or a name is read there written with a capital too ("Réf. 3").
+            const bool own_row = std::any_of(rows.begin(), rows.end(), [&](const auto& other) {
+                return other.written == capital ||
+                       (other.written == row.written && other.place != Place::anywhere && other.place != Place::inside);
+            });
+            if (own_row || written.find('/') != std::string::npos) continue;
+            const std::string inside = table.before + capital + table.after;
+            const std::string said = shapesSaidAlike(inside, table.lang);
+            EXPECT_NE(said.find(capital), std::string::npos) << table.lang << ": " << inside << "\n  said: " << said;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 50);
+    // Where its clause begins, the capitalised form is the abbreviation.
+    for (const auto& [text, said] : std::vector<std::pair<std::string, std::string>>{
+             {"Rd. 3 Stunden vergingen.", "rund drei Stunden vergingen."},
+             {"Ca. 3 Stunden vergingen.", "circa drei Stunden vergingen."},
+             {"Es war so. Rd. 3 Stunden vergingen.", "Es war so. rund drei Stunden vergingen."}})
+        EXPECT_EQ(shapesSaidAlike(text, "de"), said) << text;
 }
 
 }  // namespace

@@ -1233,6 +1233,8 @@ void read_in_order(const Language& language, Each&& each) {
     if (language.rates) each([&](Readings& r) { rate_reading::read(r, *language.rates); });
     if (language.slashed_words) each([&](Readings& r) { read_slashed_words(r, language.slashed_words); });
     if (language.english_date) each([&](Readings& r) { english_date_reading::read(r, language.english_date); });
+    if (language.day_and_month_at_end)
+        each([&](Readings& r) { english_date_reading::read_days_and_months_at_end(r, language.day_and_month_at_end); });
     if (language.month_word_date) each([&](Readings& r) { read_month_word_dates(r, language.month_word_date, language.month_words); });
     each([&](Readings& r) { read_scores(r, language.scores); });
     each([&](Readings& r) { read_versions(r, language.versions); });

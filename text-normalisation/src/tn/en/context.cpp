@@ -34,6 +34,9 @@ constexpr std::string_view CURRENCY_WORDS[] = {
     "pound", "quid", "rand", "real", "renminbi", "ringgit", "rouble", "ruble", "rupee", "rupiah", "shekel",
     "sterling", "usd", "won", "yen", "yuan", "zloty", "chf", "cny", "inr"};
 
+// The words a year stands after whatever follows it ("fiscal 1986 deficits", "since 1990 prices").
+constexpr std::string_view YEAR_BEFORE[] = {"fiscal", "fy", "since", "until", "till", "circa", "vintage", "year"};
+
 // A plural written with a capital is a name's ("the 1984 Olympics", "In 1994 Professors"), which
 // a year stands before; a name of money counts in any case ("1999 Euros").
 bool counts_money(std::string_view word) {
@@ -57,6 +60,7 @@ void read_counts(std::vector<Piece>& pieces) {
         const bool year = piece.reading == Reading::date && date::parse(piece.written) == text::trim_view(piece.spoken);
         if (piece.reading != Reading::cardinal && !year) continue;
         if (pieces[i + 1].reading != Reading::word || !counts_money(pieces[i + 1].written)) continue;
+        if (i > 0 && pieces[i - 1].reading == Reading::word && context_rules::is_one_of(pieces[i - 1].written, YEAR_BEFORE)) continue;
         if (const std::optional<uint128> value = parse_uint128(piece.written)) piece.spoken = number_to_words_and(*value);
     }
 }
