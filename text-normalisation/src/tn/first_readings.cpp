@@ -7,6 +7,8 @@
 #include "tn/abbreviation_reading.h"
 #include "tn/english_date_reading.h"
 #include "tn/fraction_shape.h"
+#include "tn/height_reading.h"
+#include "tn/glued_units.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/roman_reading.h"
@@ -1224,6 +1226,8 @@ void read_in_order(const Language& language, Each&& each) {
             each([&](Readings& r) {
                 read_internet_addresses(r, language.internet_address, language.code_digits, language.dots_group_thousands);
             });
+        if (language.heights) each([&](Readings& r) { height_reading::read(r, *language.heights); });
+        if (language.glued_units) each([&](Readings& r) { read_glued_units(r, *language.glued_units, language.unspaced); });
         each([&](Readings& r) { read_signs(r, *language.signs, language.unspaced); });
         each([&](Readings& r) { read_degree_ordinals(r, *language.signs); });
     }

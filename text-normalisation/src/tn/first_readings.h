@@ -22,6 +22,9 @@ struct Language;
 namespace veve::tn::number_shapes {
 struct Language;
 }  // namespace veve::tn::number_shapes
+namespace veve::tn::height_reading {
+struct Language;
+}  // namespace veve::tn::height_reading
 
 // The first readings every language shares (tn/Stretch.h): written tokens whose reading depends
 // on the words around them, found over the sentence as written before any class reads it. Each
@@ -240,6 +243,7 @@ void read_round_the_clock(Readings& readings, Reader cardinal, Words date_words,
 void read_slashed_words(Readings& readings, Reader reader);
 
 struct SignWords;   // tn/sign_readings.h
+struct GluedUnits;  // tn/glued_units.h
 struct SlashWords;  // tn/slash_readings.h
 
 // What a language reads first, and with what: each reader runs when the language has its
@@ -254,6 +258,9 @@ struct SlashWords;  // tn/slash_readings.h
 // numerals and abbreviations.
 struct Language {
     const SignWords* signs = nullptr;
+    const height_reading::Language* heights = nullptr;  // "6'2\"", "27\""
+    // With signs: numbers with their unit's symbol glued to them ("100m", "3m 20s").
+    const GluedUnits* glued_units = nullptr;
     // A dotted internet address ("192.168.1.10"), read by the language's class for it: the
     // grammars would take its dots for a number's groups.
     Reader internet_address = nullptr;

@@ -164,33 +164,6 @@ bool is_number_word(std::string_view core) {
     return std::all_of(core.begin(), core.end(), [](char c) { return ascii::is_digit(c) || c == '.' || c == ','; });
 }
 
-// Where a height in feet and inches that begins at `at` ends ("6'2\"", "5’11”", "6'2"), or none:
-// one or two digits, a foot mark, inches below twelve, and an inch mark or the word's end; the
-// sentence's marks after it are its own.
-std::optional<size_t> height_end(std::string_view s, size_t at, size_t end) {
-    size_t i = at;
-    while (i < end && ascii::is_digit(s[i])) ++i;
-    if (i == at || i - at > 2) return std::nullopt;
-    bool marked = false;
-    for (const std::string_view mark : {std::string_view("'"), std::string_view("\u2019"), std::string_view("\u2032")})
-        if (holds_at(s.substr(0, end), i, mark)) {
-            i += mark.size();
-            marked = true;
-            break;
-        }
-    if (!marked) return std::nullopt;
-    const size_t inches = i;
-    while (i < end && ascii::is_digit(s[i])) ++i;
-    if (i == inches || i - inches > 2 || *ascii::parse_uint32(s.substr(inches, i - inches)) > 11) return std::nullopt;
-    for (const std::string_view mark : {std::string_view("\""), std::string_view("\u201D"), std::string_view("\u2033"),
-                                        std::string_view("''")})
-        if (holds_at(s.substr(0, end), i, mark)) return i + mark.size();
-    // Without an inch mark only the marks that end a sentence or a clause may follow.
-    for (size_t rest = i; rest < end; ++rest)
-        if (s[rest] != '.' && s[rest] != ',' && s[rest] != ';' && s[rest] != '!' && s[rest] != '?') return std::nullopt;
-    return i;
-}
-
 // The words of the C preprocessor, which "#" begins as code, never as a tag ("#include").
 constexpr std::string_view SIGN_DIRECTIVES[] = {"include", "define", "undef", "if", "ifdef", "ifndef", "elif",
                                                 "else", "endif", "pragma", "error", "warning", "line"};
@@ -430,8 +403,7 @@ bool may_begin_sign(std::string_view s, size_t at, size_t end) {
 }
 
 // Whether a sign signs_of reads may stand in [begin, end): a mark or sign that begins one other
-// than a digit, or digits with an "x", an "h" or a foot mark among them ("3x", "1920x1080",
-// "47h", "6'2\""). Digits with only letters and marks that begin no sign ("2024", "10:30",
+// than a digit, or digits with an "x" or an "h" among them ("3x", "1920x1080", "47h"). Digits with only letters and marks that begin no sign ("2024", "10:30",
 // "12,5", "5km"), the most of the words with digits, hold none.
 bool holds_sign_start(std::string_view s, size_t begin, size_t end) {
     bool digit = false, beside = false;
@@ -442,8 +414,7 @@ bool holds_sign_start(std::string_view s, size_t begin, size_t end) {
             continue;
         }
         if (may_begin_sign(s, at, end)) return true;
-        // The foot marks U+2019 and U+2032 begin with 0xE2.
-        beside = beside || c == 'x' || c == 'h' || c == '\'' || c == '\xE2';
+        beside = beside || c == 'x' || c == 'h';
     }
     return digit && beside;
 }
@@ -557,7 +528,7 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
     for (size_t i = 0; i < all.size(); ++i) {
         const Word& word = all[i];
         const std::string_view core = readings.core(word);
-        // Every sign read here is a number's with an operator, an "x", an "h" or a foot mark, a
+        // Every sign read here is a number's with an operator, an "x" or an "h", a
         // mark that joins numbers, "#", "@", "x" alone or one of §, −, × and ÷: a word without
         // any (most words of a sentence, most numbers too) has none.
         if (core != "x" && core != "X" && !holds_sign_start(s, word.begin, word.end)) continue;
@@ -610,22 +581,6 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             if (const std::optional<std::string> said = words.measure(spaced))
                 readings.add(word.core_begin, word.core_end, {Reading::measure, spaced, *said});
             continue;
-        }
-        // "6'2\"", "5’11”": feet, the foot mark, inches below twelve and the inch mark or nothing.
-        if (!words.foot.empty() && words.cardinal && !unspaced && !core.empty() && ascii::is_digit(core.front())) {
-            if (const std::optional<size_t> end = height_end(s, word.core_begin, word.end)) {
-                const std::string_view height = s.substr(word.core_begin, *end - word.core_begin);
-                size_t feet = 0;
-                while (ascii::is_digit(height[feet])) ++feet;
-                size_t inch = feet;
-                while (inch < height.size() && !ascii::is_digit(height[inch])) ++inch;
-                size_t inch_end = inch;
-                while (inch_end < height.size() && ascii::is_digit(height[inch_end])) ++inch_end;
-                const std::optional<std::string> a = words.cardinal(height.substr(0, feet)),
-                                                 b = words.cardinal(height.substr(inch, inch_end - inch));
-                if (a && b) readings.add(word.core_begin, *end, {Reading::measure, std::string(height), text::concat({*a, " ", words.foot, " ", *b})});
-                continue;
-            }
         }
         // Where words touch, the number before stands at the end of the word before ("会議は10").
         const auto number_ends = [unspaced](std::string_view before) {

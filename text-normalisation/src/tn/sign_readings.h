@@ -34,9 +34,6 @@ struct SignWords {
     bool glued_hours = false;
     Reader time = nullptr;
     Words time_before{};
-    // A height in feet and inches ("6'2\""): the word between the two numbers ("six foot two");
-    // none where the language writes no height so.
-    std::string_view foot{};
     // The words of a whole number, and of digits said one by one (leading zeros and offsets).
     Reader cardinal = nullptr;
     // Where the degree sign is written for an ordinal's mark ("el 1° de mayo", "el 2° piso"):
@@ -56,8 +53,7 @@ void read_addresses(Readings& readings, Reader electronic);
 // name, "=" between two sides, "§", a "+" or "−" before a number that is no telephone
 // number's, the operators between two numbers ("2 + 3", "2+2=4", "5 x 3", "1920x1080", "2**10"; a
 // hyphen or slash only in an equation, "6/3=2", else it is a range's or a fraction's), "x" or
-// "×" after a number ("3x"), "#" before a word, hours glued to their number ("47h") and heights
-// in feet and inches ("6'2\""). Digits in groups around an expression make
+// "×" after a number ("3x"), "#" before a word and hours glued to their number ("47h"). Digits in groups around an expression make
 // it a telephone number's ("+91 98765+43210"), and a size with its unit is the measure class's.
 // A number written with leading zeros beside a sign read so ("mode=0555", "+0200") is said digit
 // by digit (`SignWords::digits`), since a code's or a mode's zeros are part of what is written. A zone's

@@ -1,8 +1,11 @@
 #include "tn/hi/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/glued_units.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
+#include "tn/height_reading.h"
+#include "text.h"
 #include "tn/sign_readings.h"
 #include "tn/slash_readings.h"
 #include "tn/hi/cardinal.h"
@@ -31,6 +34,12 @@ constexpr std::string_view MARKS[] = {"\u0964", "\u0965"};
 // The classes that read a word of capitals and digits before it could be a code ("14H").
 constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
+std::optional<std::string> height_feet(std::string_view number) { return measure::parse(text::concat({number, " ft"})); }
+std::optional<std::string> height_inches(std::string_view number) { return measure::parse(text::concat({number, " in"})); }
+constexpr height_reading::Language HEIGHTS{.feet = height_feet, .inches = height_inches};
+// Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
+constexpr GluedUnits GLUED{.measure = measure::parse};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "barabar", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "rhin", .times = "guna",
                           .by = "guna", .divided = "bhaag", .power = "ki ghaat", .hashtag = "hashtag", .section = "dhara",
@@ -57,7 +66,8 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, m
 
 }  // namespace
 
-const Language HINDI{.signs = &SIGNS,
+const Language HINDI{.signs = &SIGNS, .heights = &HEIGHTS,
+                     .glued_units = &GLUED,
                      .slashes = &SLASHES,
                      .rates = &RATES,
                      .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "", cardinal::parse},
