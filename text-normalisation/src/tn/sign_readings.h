@@ -25,6 +25,9 @@ struct SignWords {
     // "**" between a number and its exponent ("2**10", "2 ** 10"): the word between them, and
     // where the language says one after the exponent (Japanese "ni no juu jou") that word too,
     // the exponent then read with it by `cardinal`.
+    // Powers are also written with a caret ("x^2", "2^10", "10^-3") and with superscript
+    // digits ("x²", "10³", "e⁻¹"): the base as written (a number by `cardinal`), the power's
+    // word, and the exponent, a decimal one read by `decimal` ("2^1.5").
     std::string_view power, power_after{};
     std::string_view hashtag;             // "#" before a word ("#Berlin")
     std::string_view section, sections;   // "§", "§§"
@@ -34,8 +37,10 @@ struct SignWords {
     bool glued_hours = false;
     Reader time = nullptr;
     Words time_before{};
-    // The words of a whole number, and of digits said one by one (leading zeros and offsets).
+    // The words of a whole number, of a number with a decimal part, and of digits said one by one
+    // (leading zeros and offsets).
     Reader cardinal = nullptr;
+    Reader decimal = nullptr;
     // Where the degree sign is written for an ordinal's mark ("el 1° de mayo", "el 2° piso"):
     // the ordinal class, which reads the number with the ordinal's mark ("2º"), and the words
     // after which the sign is that mark, a month after "de" or one of the nouns; elsewhere it is
