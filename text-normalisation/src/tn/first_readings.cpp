@@ -5,6 +5,7 @@
 #include "ascii.h"
 #include "text.h"
 #include "tn/abbreviation_reading.h"
+#include "tn/currency_reading.h"
 #include "tn/english_date_reading.h"
 #include "tn/fraction_shape.h"
 #include "tn/height_reading.h"
@@ -1492,6 +1493,7 @@ void read_in_order(const Language& language, Each&& each) {
     if (language.round_the_clock)
         each([&](Readings& r) { read_round_the_clock(r, language.round_the_clock, language.date_words, language.unspaced); });
     if (language.rates) each([&](Readings& r) { rate_reading::read(r, *language.rates); });
+    if (language.currencies) each([&](Readings& r) { read_currency_marks(r, *language.currencies, language.unspaced); });
     if (language.slashed_words) each([&](Readings& r) { read_slashed_words(r, language.slashed_words); });
     if (language.english_date) each([&](Readings& r) { english_date_reading::read(r, language.english_date); });
     if (language.day_and_month_at_end)

@@ -273,16 +273,18 @@ void read_round_the_clock(Readings& readings, Reader cardinal, Words date_words,
 // written.
 void read_slashed_words(Readings& readings, Reader reader);
 
-struct SignWords;   // tn/sign_readings.h
-struct GluedUnits;  // tn/glued_units.h
-struct SlashWords;  // tn/slash_readings.h
+struct SignWords;      // tn/sign_readings.h
+struct CurrencyMarks;  // tn/currency_reading.h
+struct GluedUnits;     // tn/glued_units.h
+struct SlashWords;     // tn/slash_readings.h
 
 // What a language reads first, and with what: each reader runs when the language has its
 // words (an empty or null entry leaves it out), in this order, the earlier ones taking their
 // stretches first: addresses and signs (tn/sign_readings.h), numbers with a slash the words
 // around make dates or references (tn/slash_readings.h), rates ("200 mg/day",
-// tn/rate_reading.h), dates with an English month name (tn/english_date_reading.h), scores,
-// versions, dates written year first, short names of days and months, the dashes of ranges,
+// tn/rate_reading.h), amounts with a currency's code or sign (tn/currency_reading.h), dates
+// with an English month name (tn/english_date_reading.h), scores, versions, dates written year
+// first, short names of days and months, the dashes of ranges,
 // words with their own full stop (German "03.10."), days and months with a slash, fractions,
 // digits grouped by blanks with a decimal part, digits in groups after blanks, number signs,
 // names hyphened to a number, codes, marks glued to words, numbers with leading zeros, roman
@@ -342,6 +344,9 @@ struct Language {
     // blanks with a decimal part, read before the groups alone, and numbers with leading zeros,
     // read after the marks glued to words.
     const number_shapes::Language* numbers = nullptr;
+    // Amounts with a currency's code or a sign beside them ("USD 300", "300 CHF", "₹250",
+    // "50 ct."), read after the rates.
+    const CurrencyMarks* currencies = nullptr;
 };
 
 // The first readings of the sentence in the language.

@@ -12,6 +12,8 @@
 #include "tn/en/measure.h"
 #include "tn/en/telephone.h"
 #include "tn/en/money.h"
+#include "itn/en/cardinal.h"
+#include "tn/currency_reading.h"
 #include "tn/en/time.h"
 #include "tn/en/roman_numerals.h"
 #include "tn/en/serial.h"
@@ -143,6 +145,15 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, m
 
 }  // namespace
 
+// The value of number words before a currency's code ("vingt CHF").
+std::optional<int64_t> said_currency_number(std::string_view words) {
+    const std::optional<int128> value = itn::en::cardinal::words_to_number(words);
+    if (!value || *value < 0 || *value > INT64_MAX) return std::nullopt;
+    return static_cast<int64_t>(*value);
+}
+
+constexpr CurrencyMarks CURRENCY_MARKS{money::read_marked, money::marked_name, said_currency_number};
+
 const Language ENGLISH{.signs = &SIGNS, .heights = &HEIGHTS,
                        .glued_units = &GLUED,
                        .internet_address = electronic::parse,
@@ -169,7 +180,8 @@ const Language ENGLISH{.signs = &SIGNS, .heights = &HEIGHTS,
                        .slashed_words = electronic::parse,
                        .abbreviations = &abbreviations::ENGLISH,
                        .numerals = &roman_numerals::ENGLISH,
-                       .numbers = &NUMBERS};
+                       .numbers = &NUMBERS,
+                       .currencies = &CURRENCY_MARKS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, ENGLISH); }
 void read_each(std::span<const std::string_view> sentences, std::vector<std::vector<Stretch>>& out) {
