@@ -328,7 +328,8 @@ struct Language {
     std::string (*code_digits)(std::string_view) = nullptr;
     std::span<const Reader> code_classes{};
     // With code_cardinal: the lower-case letters a house number takes glued after it ("12a"),
-    // none of them a unit's ("5m", "3h"), an ordinal's ("3e", "1a") or a product's ("3x").
+    // none of them a unit's ("5m", "3h"), an ordinal's ("3e", "1a"), a product's ("3x") or the
+    // German "f." of the pages following ("S. 12f.").
     std::string_view house_letters{};
     Words marks_after_words{};
     Reader round_the_clock = nullptr;  // the cardinal of read_round_the_clock
