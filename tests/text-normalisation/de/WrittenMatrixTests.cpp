@@ -308,7 +308,11 @@ std::vector<WrittenPiece> measure(std::mt19937_64& random, const MatrixFrame& fr
     for (const std::string& word : WrittenSentenceProperty::words_of(value == 1 ? unit.one : unit.many)) said.push_back(word);
     // A unit of one letter is a unit only after a blank.
     const bool attached = std::string_view(unit.written).size() > 1 && std::string_view(unit.written) != "Std." && between(random, 0, 3) == 0;
-    return framed(frame, {number_piece(std::to_string(value) + (attached ? "" : " ") + unit.written, said)});
+    std::vector<WrittenPiece> pieces{number_piece(std::to_string(value) + (attached ? "" : " ") + unit.written, said)};
+    // A word after a unit written with its full stop: where a sentence could end there, the
+    // stop would be the sentence's too, and said.
+    if (std::string_view(unit.written).ends_with('.')) pieces.push_back(plain_piece(pick(random, FILLERS)));
+    return framed(frame, pieces);
 }
 
 const std::vector<std::string> MONTHS{"januar", "februar", "maerz", "april", "mai", "juni", "juli", "august", "september", "oktober", "november", "dezember"};

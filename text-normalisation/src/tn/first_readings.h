@@ -84,6 +84,12 @@ private:
     std::map<size_t, Stretch> stretches_;  // by where each begins
 };
 
+// Whether the full stop that ends `before` goes on into `after` rather than ending a sentence: a
+// dotted word's ("p.m.", "U.S.") before a word of capitals, a zone or an era the word before
+// goes with ("10:05 p.m. EST", "10:30 P.M. E.S.T.", "Washington D.C. USA"). The grammar path does not cut its
+// sentences there, and the sentence's own stop is not taken from the dotted word there.
+bool capitals_go_on(std::string_view before, std::string_view after);
+
 // Whether the word is one of them (`words` in lower case): the word lower-cased (Unicode).
 bool is_one_of(std::string_view lowered, Words words);
 
