@@ -1770,6 +1770,8 @@ void read_in_order(const Language& language, Each&& each) {
     if (language.currencies) each([&](Readings& r) { read_currency_marks(r, *language.currencies, language.unspaced); });
     if (language.slashed_words) each([&](Readings& r) { read_slashed_words(r, language.slashed_words); });
     if (language.english_date) each([&](Readings& r) { english_date_reading::read(r, language.english_date); });
+    if (language.day_and_month_at_end)
+        each([&](Readings& r) { english_date_reading::read_days_and_months_at_end(r, language.day_and_month_at_end); });
     if (language.month_word_date) each([&](Readings& r) { read_month_word_dates(r, language.month_word_date, language.month_words); });
     each([&](Readings& r) { read_scores(r, language.scores); });
     each([&](Readings& r) { read_versions(r, language.versions); });
@@ -1784,6 +1786,7 @@ void read_in_order(const Language& language, Each&& each) {
     if (language.day_and_month) each([&](Readings& r) { read_days_and_months(r, language.day_and_month, language.date_words); });
     if (language.fraction) each([&](Readings& r) { read_fractions(r, language.fraction, language.unspaced); });
     if (language.numbers) each([&](Readings& r) { number_shapes::read_spaced_decimals(r, *language.numbers); });
+    if (language.numbers) each([&](Readings& r) { number_shapes::read_comma_numbers(r, *language.numbers); });
     if (language.spaced_cardinal)
         each([&](Readings& r) { read_spaced_groups(r, language.spaced_measure, language.spaced_cardinal, language.spaced_telephone); });
     if (language.numbers) each([&](Readings& r) { number_shapes::read_blank_telephones(r, *language.numbers); });

@@ -325,6 +325,9 @@ struct Language {
     const SlashWords* slashes = nullptr;
     const rate_reading::Language* rates = nullptr;
     Reader english_date = nullptr;  // the date class that reads an English month first
+    // The English date class, for a day and month whose full stop ends the sentence
+    // (english_date_reading::read_days_and_months_at_end).
+    Reader day_and_month_at_end = nullptr;
     ScoreWords scores{};
     VersionWords versions{};
     Reader year_first_date = nullptr;
