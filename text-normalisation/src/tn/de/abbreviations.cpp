@@ -34,6 +34,7 @@ constexpr Abbreviation ROWS[] = {
     {"Aug.", "august", month},
     {"Ausg.", "ausgabe", before_number, "Ausgabe"},
     {"Bd.", "band", before_number, "Band"},
+    {"Bd", "band", before_number, "Band"},
     {"Bde.", "baende", before_number, "Bände"},
     {"bes.", "besonders", inside},
     {"betr.", "betreffend", inside},

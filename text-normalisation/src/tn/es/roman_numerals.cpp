@@ -27,7 +27,7 @@ constexpr std::string_view TITLES[] = {"rey", "reina", "papa", "emperador", "emp
 constexpr std::string_view NUMBERED[] = {
     "acto",     "anexo",    "apartado", "art",      "articulo", "artículo", "cap",      "capitulo", "capítulo",
     "clase",    "concilio", "cuadro",   "dinastia", "dinastía", "distrito", "edicion",  "edición",  "episodio",
-    "escena",   "etapa",    "fase",     "grado",    "grupo",    "leccion",  "lección",  "libro",    "liga",
+    "escena",   "etapa",    "fase",     "fig",      "figura",   "grado",    "grupo",    "leccion",  "lección",  "libro",    "liga",
     "milenio",  "nivel",    "parte",    "region",   "región",   "salmo",    "seccion",  "sección",  "siglo",
     "tabla",    "tema",     "temporada", "tipo",    "titulo",   "título",   "tomo",     "vol",      "volumen",
     "zona"};

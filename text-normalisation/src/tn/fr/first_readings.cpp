@@ -7,6 +7,7 @@
 #include "tn/fr/roman_numerals.h"
 #include "tn/sign_readings.h"
 #include "tn/slash_readings.h"
+#include "tn/unit_words.h"
 #include "tn/fr/cardinal.h"
 #include "tn/fr/electronic.h"
 #include "tn/fr/date.h"
@@ -91,6 +92,10 @@ constexpr rate_reading::Language RATES{.per = "par", .measure = measure::parse, 
 // Grouped by blanks, a number takes either mark as its decimal sign; leading zeros are said.
 constexpr number_shapes::Language NUMBERS{decimal::parse, ',', measure::parse, money::parse, spell_digits, false, telephone::parse, true, cardinal::parse};
 
+// A unit letter before an apostrophe is an elided word ("les 5 m'ont dit", "3 s'en vont").
+constexpr std::string_view ELIDED_UNITS[] = {"m", "s", "l", "L", "t"};
+constexpr unit_words::Language UNIT_WORD_READINGS{.measure = measure::parse, .cardinal = cardinal::parse, .elided = ELIDED_UNITS};
+
 }  // namespace
 
 const Language FRENCH{.signs = &SIGNS,
@@ -117,7 +122,8 @@ const Language FRENCH{.signs = &SIGNS,
                       .round_the_clock = cardinal::parse,
                       .abbreviations = &abbreviations::FRENCH,
                       .numerals = &roman_numerals::NUMERALS,
-                      .numbers = &NUMBERS};
+                      .numbers = &NUMBERS,
+                      .unit_words = &UNIT_WORD_READINGS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, FRENCH); }
 void read_each(std::span<const std::string_view> sentences, std::vector<std::vector<Stretch>>& out) {
