@@ -198,6 +198,38 @@ TEST(GermanWrittenAgreement, ADatesDayTakesTheEndingItsPrepositionOrArticleAsks)
     }
 }
 
+TEST(GermanWrittenAgreement, ADateAfterItsWeekdayTakesTheCaseOfTheWordBeforeTheWeekday) {
+    struct Governing {
+        const char* words;
+        const char* ending;  // "" for a weekday at the start of a clause: the nominative "er"
+    };
+    // The word before the weekday governs the date in apposition to it; "den" right before the
+    // date asks its own ending whatever stands before the weekday.
+    const std::vector<Governing> governings{{"am", "en"}, {"Am", "en"}, {"bis", "en"}, {"ab", "em"}, {"seit", "em"},
+                                            {"vom", "en"}, {"zum", "en"}, {"bis zum", "en"}, {"", "er"}, {"Wir kommen", "er"}};
+    const std::vector<std::string> weekdays{"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag",
+                                            "Mo.", "Di.", "Mi.", "Do.", "Fr.", "Sa.", "So.", "Mo", "Sa"};
+    const std::vector<std::string> ends{"", ".", " ist frei.", ", dann nicht.", " 2025.", " 2024 geschlossen."};
+    std::mt19937_64 random(142'510'001);
+    for (int round = 0; round < 500; ++round) {
+        const Governing& governing = agreementPick(random, governings);
+        const std::string& weekday = agreementPick(random, weekdays);
+        const int day = std::uniform_int_distribution<int>(1, 31)(random);
+        const std::string& month = agreementPick(random, AGREEMENT_MONTHS);
+        const int shape = round % 4;  // comma, comma and "den", comma and "dem", no comma
+        const std::string joint = shape == 0 ? ", " : shape == 1 ? ", den " : shape == 2 ? ", dem " : " ";
+        const std::string start = governing.words;
+        const std::string text = (start.empty() ? "" : start + " ") + weekday + joint + std::to_string(day) + ". " + month +
+                                 agreementPick(random, ends);
+        const std::string ending = shape == 1 || shape == 2 ? "en" : governing.ending;
+        const std::string wanted = agreementDay(day, ending);
+        const std::string said_month = month == "M\u00E4rz" ? "Maerz" : month;
+        agreementExpect(text, [&](const std::string& said, const std::vector<std::string>&) {
+            EXPECT_NE(said.find(wanted + " " + said_month), std::string::npos) << text << "\n  said: " << said << "\n  wanted: " << wanted;
+        });
+    }
+}
+
 TEST(GermanWrittenAgreement, AnAdjectivesAbbreviationTakesTheEndingItsArticleAsks) {
     struct Case {
         const char* article;

@@ -7,6 +7,8 @@
 #include "tn/abbreviation_reading.h"
 #include "tn/english_date_reading.h"
 #include "tn/fraction_shape.h"
+#include "tn/height_reading.h"
+#include "tn/glued_units.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/roman_reading.h"
@@ -258,10 +260,24 @@ std::optional<MoneyRange> money_range(std::string_view left, std::string_view ri
 // Numbers of three digits or more whose second is not above the first, right after a name or
 // capitals, are a model's or a standard's parts ("Boeing 747-400", "ISO 9001-2015"), no range;
 // elsewhere they may be years counted down ("384-322 v. Chr.").
+// So is a short part of one or two digits after such a number ("ISO 8859-1", "IEC 61131-3",
+// "Boeing 737-8"), unless the number is a year and the part its end written short ("Saison
+// 2019-20", "1990-95").
 bool model_parts(std::string_view left, std::string_view right) {
-    return ascii::is_digits(left) && ascii::is_digits(right) && left.size() >= 3 && left.size() <= 6 &&
-           right.size() + 1 >= left.size() && right.size() <= 6 && right.front() != '0' &&
-           std::stoll(std::string(right)) <= std::stoll(std::string(left));
+    if (!ascii::is_digits(left) || !ascii::is_digits(right) || left.size() < 3 || left.size() > 6 || right.size() > 6 ||
+        right.front() == '0')
+        return false;
+    const long long first = std::stoll(std::string(left)), second = std::stoll(std::string(right));
+    if (right.size() <= 2) return !(left.size() == 4 && right.size() == 2 && first >= 1000 && first <= 2099);
+    return right.size() + 1 >= left.size() && second <= first;
+}
+
+// A standard's or a code's word: capitals, two or more, perhaps two of them joined by a slash
+// ("ISO", "DIN", "IEEE", "ISO/IEC").
+bool is_standard_word(std::string_view word) {
+    const size_t capitals = static_cast<size_t>(std::count_if(word.begin(), word.end(), [](char c) { return ascii::is_upper(c); }));
+    return capitals >= 2 && capitals + static_cast<size_t>(std::count(word.begin(), word.end(), '/')) == word.size() &&
+           word.front() != '/' && word.back() != '/';
 }
 
 // Whether a hyphen joins the two sides of a word into a range ("3-5", "$5-10", "5-10€").
@@ -628,6 +644,24 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
                     // ("010-62236875", "555-1234").
                     const bool telephone = (before.size() > 1 && before.front() == '0') || (before.size() == 3 && after.size() == 4);
                     if (!alone || before.empty() || after.empty() || after.front() == '0' || telephone) continue;
+                    // A standard's number and its part after a standard's word ("ISO 8859-1です"), or a
+                    // model's after a name inside its clause ("Boeing 737-8").
+                    const auto after_model_name = [&] {
+                        // Where words touch, the name ends the word before ("规格是ISO").
+                        std::string_view name = readings.core(all[i - 1]);
+                        size_t latin = name.size();
+                        while (latin > 0 && static_cast<unsigned char>(name[latin - 1]) < 0x80) --latin;
+                        name.remove_prefix(latin);
+                        return is_standard_word(name) || (i > 1 && !readings.ends_clause(i - 2) && is_capitalised_name(name));
+                    };
+                    if (from == 0 && i > 0 && all[i - 1].core_end == all[i - 1].end && model_parts(before, after) && after_model_name()) {
+                        if (!dashes.cardinal) continue;
+                        const std::optional<std::string> first = dashes.cardinal(before), second = dashes.cardinal(after);
+                        if (first && second)
+                            readings.add(word.core_begin, word.core_begin + to,
+                                         {Reading::other, std::string(core.substr(0, to)), text::concat({*first, " ", *second})});
+                        continue;
+                    }
                     // A money sign right before the first number ("¥5-10"), which the last one takes.
                     size_t sign_begin = from;
                     for (size_t length = 1; length <= 4 && length <= from && sign_begin == from; ++length) {
@@ -644,7 +678,7 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
         // 747-400"), with nothing between; looked at only for a word that holds a dash.
         const auto after_model_name = [&] {
             const std::string_view before = i > 0 ? readings.core(all[i - 1]) : std::string_view();
-            const bool capitals = before.size() >= 2 && std::all_of(before.begin(), before.end(), [](char c) { return ascii::is_upper(c); });
+            const bool capitals = is_standard_word(before);
             return i > 0 && all[i - 1].core_end == all[i - 1].end && all[i - 1].core_begin == all[i - 1].begin &&
                    word.core_begin == word.begin && (capitals || (i > 1 && !readings.ends_clause(i - 2) && is_capitalised_name(before)));
         };
@@ -994,6 +1028,38 @@ void read_year_first_dates(Readings& readings, Reader date) {
     }
 }
 
+std::optional<SpacedSlash> spaced_slash(const Readings& readings, size_t index, bool unspaced) {
+    const std::vector<Word>& all = readings.words();
+    if (index == 0 || index + 1 >= all.size() || readings.text(all[index]) != "/") return std::nullopt;
+    // A run of numbers and slashes ("1 / 2 / 3") is no pair of them.
+    if ((index >= 2 && readings.text(all[index - 2]) == "/") || (index + 2 < all.size() && readings.text(all[index + 2]) == "/"))
+        return std::nullopt;
+    const std::string_view s = readings.sentence();
+    const Word& before = all[index - 1];
+    const Word& after = all[index + 1];
+    // The number before ends its word, the one after begins its word; where words touch, each
+    // may stand beside the other characters of its word ("答えは3", "4です").
+    SpacedSlash slash{before.end, before.end, after.begin, after.begin};
+    while (slash.left_begin > before.begin && ascii::is_digit(s[slash.left_begin - 1])) --slash.left_begin;
+    while (slash.right_end < after.end && ascii::is_digit(s[slash.right_end])) ++slash.right_end;
+    if (slash.left_begin == slash.left_end || slash.right_begin == slash.right_end) return std::nullopt;
+    const auto apart = [&](size_t at, bool forward) {
+        if (forward ? at == after.end : at == before.begin) return true;
+        const char c = forward ? s[at] : s[at - 1];
+        if (unspaced && static_cast<unsigned char>(c) >= 0x80) return true;
+        // Sentence marks after the number, not a decimal's or a group's digits.
+        return forward && (c == '.' || c == ',' || c == ';' || c == '!' || c == '?' || c == ')') &&
+               (at + 1 >= after.end || !ascii::is_digit(s[at + 1]));
+    };
+    if (!apart(slash.left_begin, false) || !apart(slash.right_end, true)) return std::nullopt;
+    return slash;
+}
+
+bool spaced_fraction(std::string_view numerator, std::string_view denominator) {
+    return numerator.size() <= 2 && denominator.size() <= 3 && numerator.front() != '0' && denominator.front() != '0' &&
+           denominator != "1";
+}
+
 void read_fractions(Readings& readings, Reader fraction, bool unspaced) {
     // Where words touch, a fraction is written with a slash.
     if (unspaced && !readings.holds('/')) return;
@@ -1007,6 +1073,28 @@ void read_fractions(Readings& readings, Reader fraction, bool unspaced) {
         if (const std::optional<std::string> said = fraction(fraction_shape::with_slash(text)))
             readings.add(begin, end, {Reading::other, std::string(text), *said});
     };
+    // "3 / 4": the slash apart between two small numbers, read as "3/4" is; "2 1 / 2" as "2 1/2".
+    if (readings.holds('/')) {
+        const std::string_view s = readings.sentence();
+        for (size_t i = 1; i + 1 < all.size(); ++i) {
+            const std::optional<SpacedSlash> slash = spaced_slash(readings, i, unspaced);
+            if (!slash) continue;
+            const std::string_view numerator = s.substr(slash->left_begin, slash->left_end - slash->left_begin);
+            const std::string_view denominator = s.substr(slash->right_begin, slash->right_end - slash->right_begin);
+            if (!spaced_fraction(numerator, denominator)) continue;
+            const std::string glued = text::concat({numerator, "/", denominator});
+            size_t begin = slash->left_begin;
+            std::optional<std::string> said;
+            // A whole number before it, a word of its own.
+            if (!unspaced && i >= 2 && slash->left_begin == all[i - 1].begin && all[i - 2].core_end == all[i - 2].end &&
+                ascii::is_digits(readings.core(all[i - 2])) && readings.core(all[i - 2]).size() <= 3) {
+                said = fraction(text::concat({readings.core(all[i - 2]), " ", glued}));
+                if (said) begin = all[i - 2].core_begin;
+            }
+            if (!said) said = fraction(glued);
+            if (said) readings.add(begin, slash->right_end, {Reading::other, glued, *said});
+        }
+    }
     for (size_t i = 0; i < all.size(); ++i) {
         if (unspaced) {
             // A number run is ASCII, so it is written as a fraction only with a slash.
@@ -1262,6 +1350,8 @@ void read_in_order(const Language& language, Each&& each) {
             each([&](Readings& r) {
                 read_internet_addresses(r, language.internet_address, language.code_digits, language.dots_group_thousands);
             });
+        if (language.heights) each([&](Readings& r) { height_reading::read(r, *language.heights); });
+        if (language.glued_units) each([&](Readings& r) { read_glued_units(r, *language.glued_units, language.unspaced); });
         each([&](Readings& r) { read_signs(r, *language.signs, language.unspaced); });
         each([&](Readings& r) { read_degree_ordinals(r, *language.signs); });
     }

@@ -25,6 +25,9 @@ struct Language;
 namespace veve::tn::unit_words {
 struct Language;
 }  // namespace veve::tn::unit_words
+namespace veve::tn::height_reading {
+struct Language;
+}  // namespace veve::tn::height_reading
 
 // The first readings every language shares (tn/Stretch.h): written tokens whose reading depends
 // on the words around them, found over the sentence as written before any class reads it. Each
@@ -216,8 +219,20 @@ void read_month_word_dates(Readings& readings, Reader date, Words months);
 // month or a day no calendar has: the grammars would read its digits as a telephone number's.
 void read_year_first_dates(Readings& readings, Reader date);
 
-// Fractions ("3/4", "2 1/2", "¾", "2½"), read by the language's fraction class: the grammars
-// would read a slash between two numbers as a mark.
+// Two whole numbers with a slash between them that stands apart as a word of its own ("3 / 4",
+// "365 / 12"; where words touch, "答えは3 / 4です"): where each number's digits stand.
+struct SpacedSlash {
+    size_t left_begin = 0, left_end = 0, right_begin = 0, right_end = 0;
+};
+std::optional<SpacedSlash> spaced_slash(const Readings& readings, size_t index, bool unspaced);
+// Whether the numbers of a slash standing apart are small enough to be a fraction as they are
+// written together ("3 / 4" is "3/4"): a numerator of one or two digits, a denominator of one to
+// three, neither with a leading zero. Others are said with the language's word for the slash
+// (tn/slash_readings.h).
+bool spaced_fraction(std::string_view numerator, std::string_view denominator);
+
+// Fractions ("3/4", "2 1/2", "¾", "2½", and "3 / 4" as spaced_fraction says), read by the
+// language's fraction class: the grammars would read a slash between two numbers as a mark.
 void read_fractions(Readings& readings, Reader fraction, bool unspaced = false);
 
 // Digits in groups of three after blanks ("1 000", "612 345 678"): the language's telephone class
@@ -251,6 +266,7 @@ void read_round_the_clock(Readings& readings, Reader cardinal, Words date_words,
 void read_slashed_words(Readings& readings, Reader reader);
 
 struct SignWords;   // tn/sign_readings.h
+struct GluedUnits;  // tn/glued_units.h
 struct SlashWords;  // tn/slash_readings.h
 
 // What a language reads first, and with what: each reader runs when the language has its
@@ -265,6 +281,9 @@ struct SlashWords;  // tn/slash_readings.h
 // after "circa", unit symbols that are words too, initials, roman numerals and abbreviations.
 struct Language {
     const SignWords* signs = nullptr;
+    const height_reading::Language* heights = nullptr;  // "6'2\"", "27\""
+    // With signs: numbers with their unit's symbol glued to them ("100m", "3m 20s").
+    const GluedUnits* glued_units = nullptr;
     // A dotted internet address ("192.168.1.10"), read by the language's class for it: the
     // grammars would take its dots for a number's groups.
     Reader internet_address = nullptr;

@@ -164,33 +164,6 @@ bool is_number_word(std::string_view core) {
     return std::all_of(core.begin(), core.end(), [](char c) { return ascii::is_digit(c) || c == '.' || c == ','; });
 }
 
-// Where a height in feet and inches that begins at `at` ends ("6'2\"", "5’11”", "6'2"), or none:
-// one or two digits, a foot mark, inches below twelve, and an inch mark or the word's end; the
-// sentence's marks after it are its own.
-std::optional<size_t> height_end(std::string_view s, size_t at, size_t end) {
-    size_t i = at;
-    while (i < end && ascii::is_digit(s[i])) ++i;
-    if (i == at || i - at > 2) return std::nullopt;
-    bool marked = false;
-    for (const std::string_view mark : {std::string_view("'"), std::string_view("\u2019"), std::string_view("\u2032")})
-        if (holds_at(s.substr(0, end), i, mark)) {
-            i += mark.size();
-            marked = true;
-            break;
-        }
-    if (!marked) return std::nullopt;
-    const size_t inches = i;
-    while (i < end && ascii::is_digit(s[i])) ++i;
-    if (i == inches || i - inches > 2 || *ascii::parse_uint32(s.substr(inches, i - inches)) > 11) return std::nullopt;
-    for (const std::string_view mark : {std::string_view("\""), std::string_view("\u201D"), std::string_view("\u2033"),
-                                        std::string_view("''")})
-        if (holds_at(s.substr(0, end), i, mark)) return i + mark.size();
-    // Without an inch mark only the marks that end a sentence or a clause may follow.
-    for (size_t rest = i; rest < end; ++rest)
-        if (s[rest] != '.' && s[rest] != ',' && s[rest] != ';' && s[rest] != '!' && s[rest] != '?') return std::nullopt;
-    return i;
-}
-
 // The words of the C preprocessor, which "#" begins as code, never as a tag ("#include").
 constexpr std::string_view SIGN_DIRECTIVES[] = {"include", "define", "undef", "if", "ifdef", "ifndef", "elif",
                                                 "else", "endif", "pragma", "error", "warning", "line"};
@@ -430,8 +403,7 @@ bool may_begin_sign(std::string_view s, size_t at, size_t end) {
 }
 
 // Whether a sign signs_of reads may stand in [begin, end): a mark or sign that begins one other
-// than a digit, or digits with an "x", an "h" or a foot mark among them ("3x", "1920x1080",
-// "47h", "6'2\""). Digits with only letters and marks that begin no sign ("2024", "10:30",
+// than a digit, or digits with an "x" or an "h" among them ("3x", "1920x1080", "47h"). Digits with only letters and marks that begin no sign ("2024", "10:30",
 // "12,5", "5km"), the most of the words with digits, hold none.
 bool holds_sign_start(std::string_view s, size_t begin, size_t end) {
     bool digit = false, beside = false;
@@ -442,8 +414,7 @@ bool holds_sign_start(std::string_view s, size_t begin, size_t end) {
             continue;
         }
         if (may_begin_sign(s, at, end)) return true;
-        // The foot marks U+2019 and U+2032 begin with 0xE2.
-        beside = beside || c == 'x' || c == 'h' || c == '\'' || c == '\xE2';
+        beside = beside || c == 'x' || c == 'h';
     }
     return digit && beside;
 }
@@ -485,10 +456,178 @@ void spaced_hyphen_lists(Readings& readings, const SignWords& words) {
     }
 }
 
+// The superscript digit or sign at `at` ("²", "⁻"): its ASCII form, and its length; none where
+// none stands.
+std::pair<char, size_t> superscript_at(std::string_view s, size_t at) {
+    if (at + 1 < s.size() && s[at] == '\xC2') {
+        if (s[at + 1] == '\xB2') return {'2', 2};
+        if (s[at + 1] == '\xB3') return {'3', 2};
+        if (s[at + 1] == '\xB9') return {'1', 2};
+        return {0, 0};
+    }
+    if (at + 2 < s.size() && s[at] == '\xE2' && s[at + 1] == '\x81') {
+        const auto last = static_cast<unsigned char>(s[at + 2]);
+        if (last == 0xB0) return {'0', 3};
+        if (last >= 0xB4 && last <= 0xB9) return {static_cast<char>('4' + (last - 0xB4)), 3};
+        if (last == 0xBA) return {'+', 3};
+        if (last == 0xBB) return {'-', 3};
+    }
+    return {0, 0};
+}
+
+// One power as written: its base [begin, base_end), its exponent's sign ('-', '+' or none) and
+// digits as ASCII, and where it ends.
+struct Power {
+    size_t begin = 0, base_end = 0, end = 0;
+    size_t coefficient = 0;  // where a whole number before a letter's power begins ("3x²"); `begin` where none
+    char sign = 0;
+    std::string exponent;
+};
+
+// The exponent that begins at `at` (a caret or a superscript), with the base before it: a run of
+// digits, with one decimal mark among them, or of one or two letters ("10", "1.5", "x", "mc"),
+// that nothing of a word goes on before ("m/s²" is a rate's), but a letter's coefficient ("3x²",
+// or a unit's number, "5m²"). After it nothing of a word or another exponent may follow.
+std::optional<Power> power_at(std::string_view s, size_t at, size_t from, size_t to, bool unspaced) {
+    Power power;
+    power.base_end = at;
+    size_t begin = at;
+    if (begin > from && ascii::is_digit(s[begin - 1])) {
+        bool marked = false;
+        while (begin > from) {
+            const char c = s[begin - 1];
+            if (ascii::is_digit(c)) {
+                --begin;
+            } else if ((c == '.' || c == ',') && !marked && begin - 1 > from && ascii::is_digit(s[begin - 2])) {
+                marked = true;
+                --begin;
+            } else {
+                break;
+            }
+        }
+    } else {
+        while (begin > from && ascii::is_letter(s[begin - 1])) --begin;
+    }
+    // A longer word or number before a superscript is one with its note's mark ("Smith²",
+    // "2019¹"), no power; so is a name of more than two letters before a caret.
+    const bool digits = ascii::is_digit(s[begin]);
+    if (begin == at || (!digits && at - begin > 2) || (digits && s[at] != '^' && at - begin > 3)) return std::nullopt;
+    power.coefficient = begin;
+    if (!digits) {
+        while (power.coefficient > from && ascii::is_digit(s[power.coefficient - 1])) --power.coefficient;
+        if (power.coefficient < begin && (begin - power.coefficient > 6 || s[power.coefficient] == '0')) return std::nullopt;
+    }
+    if (power.coefficient > from) {
+        const char c = s[power.coefficient - 1];
+        if (ascii::is_alphanumeric(c) || c == '/' || c == '.' || c == ',' || c == '_' || c == '^' || c == '\'' ||
+            (!unspaced && static_cast<unsigned char>(c) >= 0x80))
+            return std::nullopt;
+    }
+    power.begin = begin;
+    size_t end = at;
+    if (s[at] == '^') {
+        end = at + 1;
+        if (end < to && (s[end] == '-' || s[end] == '+')) power.sign = s[end++];
+        else if (holds_at(s.substr(0, to), end, SIGN_MINUS)) {
+            power.sign = '-';
+            end += SIGN_MINUS.size();
+        }
+        const size_t digits = end;
+        while (end < to && ascii::is_digit(s[end])) ++end;
+        // Or one letter ("2^n"), said as written.
+        if (end == digits && power.sign == 0 && end < to && ascii::is_letter(s[end]) && (end + 1 == to || !ascii::is_alphanumeric(s[end + 1])))
+            ++end;
+        if (end == digits) return std::nullopt;
+        if (end + 1 < to && (s[end] == '.' || s[end] == ',') && ascii::is_digit(s[end + 1])) {
+            ++end;
+            while (end < to && ascii::is_digit(s[end])) ++end;
+        }
+        power.exponent = std::string(s.substr(digits, end - digits));
+    } else {
+        while (end < to) {
+            const auto [c, size] = superscript_at(s, end);
+            if (size == 0) break;
+            if (c == '-' || c == '+') {
+                if (end != at) return std::nullopt;
+                power.sign = c;
+            } else {
+                power.exponent += c;
+            }
+            end += size;
+        }
+        if (power.exponent.empty()) return std::nullopt;
+    }
+    if (end < to && (ascii::is_alphanumeric(s[end]) || s[end] == '^' || s[end] == '_' ||
+                     ((s[end] == '.' || s[end] == ',') && digit_at(s.substr(0, to), end + 1))))
+        return std::nullopt;
+    power.end = end;
+    return power;
+}
+
+// Powers written with a caret or superscript digits ("x^2", "2^10", "x²", "10³", "e⁻¹"): the
+// base, the power's word and the exponent ("x to the power of two"), as "**" is said. A unit
+// with its power ("m²", "km²", "cm³") is the measure class's, and stays so. The powers read, for
+// the signs beside them.
+std::vector<std::pair<size_t, size_t>> powers_of(Readings& readings, const SignWords& words, bool unspaced) {
+    std::vector<std::pair<size_t, size_t>> powers;
+    if (words.power.empty() || !words.cardinal) return powers;
+    // A caret, or the lead byte of a superscript (U+00B2, U+00B3, U+00B9, U+2070-U+207B).
+    if (!readings.holds('^') && !readings.holds('\xC2') && !readings.holds('\xE2')) return powers;
+    const std::string_view s = readings.sentence();
+    const auto number = [&](std::string_view digits) -> std::optional<std::string> {
+        if (ascii::is_digits(digits)) return words.cardinal(digits);
+        return words.decimal ? words.decimal(digits) : std::nullopt;
+    };
+    const std::vector<Word>& all = readings.words();
+    for (size_t index = 0; index < all.size(); ++index) {
+        const Word& word = all[index];
+        const size_t from = unspaced ? word.begin : word.core_begin, to = unspaced ? word.end : word.core_end;
+        for (size_t at = from; at < to; ++at) {
+            const char c = s[at];
+            if (c != '^' && c != '\xC2' && c != '\xE2') continue;
+            if (c != '^' && superscript_at(s, at).second == 0) continue;
+            const std::optional<Power> power = power_at(s, at, from, to, unspaced);
+            if (!power) continue;
+            const std::string_view base = s.substr(power->begin, power->base_end - power->begin);
+            const std::string_view written = s.substr(power->begin, power->end - power->begin);
+            const std::string_view coefficient = s.substr(power->coefficient, power->begin - power->coefficient);
+            at = power->end - 1;
+            // A unit: with its power as the measure class knows it ("m²"), after a number ("5 dm³"),
+            // or a name of two letters or more the measure class knows ("per dm³").
+            if (ascii::is_letter(base.front()) && words.measure) {
+                const bool after_number = !unspaced && power->coefficient == word.core_begin && index > 0 &&
+                                          !readings.ends_clause(index - 1) && ends_in_number(readings.core(all[index - 1]));
+                if (after_number || words.measure(text::concat({coefficient.empty() ? "1" : coefficient, " ", written})) ||
+                    (base.size() >= 2 && words.measure(text::concat({"1 ", base}))))
+                    continue;
+            }
+            const std::optional<std::string> exponent =
+                ascii::is_letter(power->exponent.front()) ? std::optional<std::string>(power->exponent) : number(power->exponent);
+            std::optional<std::string> said_base(base);
+            if (ascii::is_digit(base.front())) said_base = number(base);
+            const std::optional<std::string> said_coefficient = coefficient.empty() ? std::optional<std::string>("") : number(coefficient);
+            const std::string_view sign = power->sign == '-' ? words.negative : power->sign == '+' ? words.positive : "";
+            if (!exponent || !said_base || !said_coefficient || (power->sign != 0 && sign.empty()) ||
+                readings.taken(power->coefficient, power->end))
+                continue;
+            std::string said = said_coefficient->empty() ? std::string() : text::concat({*said_coefficient, " "});
+            said += text::concat({*said_base, " ", words.power, " "});
+            if (!sign.empty()) said += text::concat({sign, " "});
+            said += *exponent;
+            if (!words.power_after.empty()) said += text::concat({" ", words.power_after});
+            readings.add(power->coefficient, power->end,
+                         {Reading::other, std::string(s.substr(power->coefficient, power->end - power->coefficient)), said, !unspaced});
+            powers.emplace_back(power->coefficient, power->end);
+        }
+    }
+    return powers;
+}
+
 void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
     const std::string_view s = readings.sentence();
     const std::vector<Word>& all = readings.words();
     if (!unspaced) spaced_hyphen_lists(readings, words);
+    const std::vector<std::pair<size_t, size_t>> powers = powers_of(readings, words, unspaced);
     // Where each sign read so stands, for the numbers beside it (see zeros_beside below).
     std::vector<std::pair<size_t, size_t>> said_signs;
     const auto add = [&](size_t begin, size_t end, std::string_view said, bool apart) {
@@ -527,6 +666,12 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
         if (!ascii::is_digits(core)) return words.measure(core).has_value();
         return index + 1 < all.size() && words.measure(text::concat({core, " ", readings.core(all[index + 1])}));
     };
+    // Whether the word at `index` is one power and nothing else ("y²").
+    const auto is_power = [&](size_t index) {
+        if (index >= all.size() || powers.empty()) return false;
+        const std::pair<size_t, size_t> core{all[index].core_begin, all[index].core_end};
+        return std::find(powers.begin(), powers.end(), core) != powers.end();
+    };
     const auto digit_word = [&](size_t index) {
         return index < all.size() && !readings.core(all[index]).empty() && ascii::is_digit(readings.core(all[index]).back());
     };
@@ -539,6 +684,79 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
         if (sign == "/" || sign == "\u00F7") return words.divided;
         return is_equation ? words.times : words.by;  // "x", "×"
     };
+    // Powers joined by signs in one run of terms ("a²+b²=c²", "x^2-1", "2³×5"), where words touch
+    // also among other characters: each sign between two terms said, the terms numbers, powers or
+    // short names. A hyphen or a slash beside a power is an operator's too.
+    for (size_t next_power = 0; const Word& word : all) {
+        if (next_power >= powers.size()) break;
+        const size_t from = unspaced ? word.begin : word.core_begin, to = unspaced ? word.end : word.core_end;
+        if (powers[next_power].first >= to) continue;
+        for (size_t at = from; at < to;) {
+            // A run of ASCII bytes, superscripts, and the signs − and ×.
+            size_t end = at;
+            while (end < to) {
+                if (superscript_at(s, end).second > 0) end += superscript_at(s, end).second;
+                else if (holds_at(s.substr(0, to), end, SIGN_MINUS) || holds_at(s.substr(0, to), end, SIGN_TIMES)) end += 2 + (s[end] == '\xE2');
+                else if (static_cast<unsigned char>(s[end]) < 0x80 && s[end] != ' ') ++end;
+                else break;
+            }
+            if (end == at) {
+                ++at;
+                continue;
+            }
+            // Its marks at the end are the sentence's.
+            size_t last = end;
+            while (last > at && (s[last - 1] == '.' || s[last - 1] == ',')) --last;
+            const auto power_from = [&](size_t k) {
+                return std::find_if(powers.begin(), powers.end(), [k](const auto& p) { return p.first == k; });
+            };
+            // The run cut into terms (numbers, powers, names of up to three letters), the signs
+            // between them, and anything else, which ends a chain of terms and signs.
+            enum class Kind { term, power, sign, other };
+            struct Cut {
+                Kind kind;
+                size_t begin, end;
+                std::string_view sign;
+            };
+            std::vector<Cut> cuts;
+            for (size_t k = at; k < last;) {
+                const size_t begin = k;
+                if (const auto power = power_from(k); power != powers.end()) {
+                    k = power->second;
+                    cuts.push_back({Kind::power, begin, k, {}});
+                } else if (ascii::is_digit(s[k])) {
+                    while (k < last && (ascii::is_digit(s[k]) || ((s[k] == '.' || s[k] == ',') && digit_at(s.substr(0, last), k + 1)))) ++k;
+                    cuts.push_back({Kind::term, begin, k, {}});
+                } else if (ascii::is_letter(s[k])) {
+                    while (k < last && ascii::is_letter(s[k])) ++k;
+                    cuts.push_back({k - begin <= 3 ? Kind::term : Kind::other, begin, k, {}});
+                } else if (const std::string_view sign = operator_at(s.substr(0, last), k); !sign.empty() && sign != SIGN_POWER) {
+                    k += sign.size();
+                    cuts.push_back({Kind::sign, begin, k, sign});
+                } else {
+                    ++k;
+                    cuts.push_back({Kind::other, begin, k, {}});
+                }
+            }
+            const auto is_term = [&](size_t c) { return c < cuts.size() && (cuts[c].kind == Kind::term || cuts[c].kind == Kind::power); };
+            for (size_t c = 0; c < cuts.size(); ++c) {
+                if (!is_term(c)) continue;
+                bool holds_power = cuts[c].kind == Kind::power;
+                size_t last_term = c;
+                while (last_term + 2 < cuts.size() && cuts[last_term + 1].kind == Kind::sign && is_term(last_term + 2)) {
+                    holds_power = holds_power || cuts[last_term + 2].kind == Kind::power;
+                    last_term += 2;
+                }
+                // Beside a power "×" multiplies, as in an equation; it measures no size.
+                if (holds_power)
+                    for (size_t sign = c + 1; sign < last_term; sign += 2)
+                        add(cuts[sign].begin, cuts[sign].end, operator_word(cuts[sign].sign, true), !unspaced);
+                c = last_term;
+            }
+            at = end;
+        }
+        while (next_power < powers.size() && powers[next_power].first < to) ++next_power;
+    }
     // "**" at [begin, end) and the exponent's digits at [exponent, exponent_end): the power's
     // word, and where the language says one after the exponent, the exponent read with it.
     const auto add_power = [&](size_t begin, size_t end, size_t exponent, size_t exponent_end, bool apart) {
@@ -557,7 +775,7 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
     for (size_t i = 0; i < all.size(); ++i) {
         const Word& word = all[i];
         const std::string_view core = readings.core(word);
-        // Every sign read here is a number's with an operator, an "x", an "h" or a foot mark, a
+        // Every sign read here is a number's with an operator, an "x" or an "h", a
         // mark that joins numbers, "#", "@", "x" alone or one of §, −, × and ÷: a word without
         // any (most words of a sentence, most numbers too) has none.
         if (core != "x" && core != "X" && !holds_sign_start(s, word.begin, word.end)) continue;
@@ -611,22 +829,6 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
                 readings.add(word.core_begin, word.core_end, {Reading::measure, spaced, *said});
             continue;
         }
-        // "6'2\"", "5’11”": feet, the foot mark, inches below twelve and the inch mark or nothing.
-        if (!words.foot.empty() && words.cardinal && !unspaced && !core.empty() && ascii::is_digit(core.front())) {
-            if (const std::optional<size_t> end = height_end(s, word.core_begin, word.end)) {
-                const std::string_view height = s.substr(word.core_begin, *end - word.core_begin);
-                size_t feet = 0;
-                while (ascii::is_digit(height[feet])) ++feet;
-                size_t inch = feet;
-                while (inch < height.size() && !ascii::is_digit(height[inch])) ++inch;
-                size_t inch_end = inch;
-                while (inch_end < height.size() && ascii::is_digit(height[inch_end])) ++inch_end;
-                const std::optional<std::string> a = words.cardinal(height.substr(0, feet)),
-                                                 b = words.cardinal(height.substr(inch, inch_end - inch));
-                if (a && b) readings.add(word.core_begin, *end, {Reading::measure, std::string(height), text::concat({*a, " ", words.foot, " ", *b})});
-                continue;
-            }
-        }
         // Where words touch, the number before stands at the end of the word before ("会議は10").
         const auto number_ends = [unspaced](std::string_view before) {
             if (!unspaced) return is_number_word(before);
@@ -642,8 +844,13 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
         // and digits is on ("E = MC ** 2 +- 3db", "x = y - 2"), never words ("Universe -- and").
         const auto operand = [&](size_t index) {
             const std::string_view side = readings.core(all[index]);
-            return begins_with_number(side) || (side.size() <= 3 && !side.empty() &&
+            return begins_with_number(side) || is_power(index) || (side.size() <= 3 && !side.empty() &&
                                                 std::all_of(side.begin(), side.end(), [](char c) { return ascii::is_alphanumeric(c); }));
+        };
+        // A number, a power, or one letter ("x", "n").
+        const auto letter_or_term = [&](size_t index) {
+            const std::string_view side = readings.core(all[index]);
+            return begins_with_number(side) || is_power(index) || (side.size() == 1 && ascii::is_letter(side.front()));
         };
         const bool sides = equation && i > 0 && i + 1 < all.size() && !readings.ends_clause(i - 1) && core != "--" &&
                            operand(i - 1) && operand(i + 1);
@@ -666,7 +873,12 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             continue;
         }
         if (core == "+" || core == SIGN_MINUS || core == "*" || core == "\u00F7" || core == "-" || core == "/") {
-            if ((number_before() && number_after() && ((core != "-" && core != "/") || equation)) || sides)
+            // Beside a power a sign joins two terms ("x² + 1", "x² - y²"), and a plus or a minus
+            // sign joins a number or a letter to one ("x + 1", "a + b").
+            const bool beside = i > 0 && i + 1 < all.size() && !readings.ends_clause(i - 1);
+            const bool term = beside && (core == "+" || core == SIGN_MINUS) && letter_or_term(i - 1) && letter_or_term(i + 1);
+            const bool power = beside && (is_power(i - 1) || is_power(i + 1)) && operand(i - 1) && operand(i + 1);
+            if ((number_before() && number_after() && ((core != "-" && core != "/") || equation)) || sides || term || power)
                 add(word.core_begin, word.core_end, operator_word(core, equation), false);
             continue;
         }
@@ -679,7 +891,7 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             continue;
         }
         if (core == "x" || core == SIGN_TIMES || core == "X") {
-            const bool after_size = number_before() || unit_after_number(i - (i > 0 ? 1 : 0));
+            const bool after_size = number_before() || (i > 0 && is_power(i - 1)) || unit_after_number(i - (i > 0 ? 1 : 0));
             if (i == 0 || !after_size || i + 1 >= all.size() || readings.ends_clause(i)) continue;
             if (core == "X" && !number_after()) continue;
             const bool sizes = number_after() && !equation && (unit_after_number(i - 1) || sized(i + 1));

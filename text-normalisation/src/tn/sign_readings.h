@@ -25,6 +25,9 @@ struct SignWords {
     // "**" between a number and its exponent ("2**10", "2 ** 10"): the word between them, and
     // where the language says one after the exponent (Japanese "ni no juu jou") that word too,
     // the exponent then read with it by `cardinal`.
+    // Powers are also written with a caret ("x^2", "2^10", "10^-3") and with superscript
+    // digits ("x²", "10³", "e⁻¹"): the base as written (a number by `cardinal`), the power's
+    // word, and the exponent, a decimal one read by `decimal` ("2^1.5").
     std::string_view power, power_after{};
     std::string_view hashtag;             // "#" before a word ("#Berlin")
     std::string_view section, sections;   // "§", "§§"
@@ -34,11 +37,10 @@ struct SignWords {
     bool glued_hours = false;
     Reader time = nullptr;
     Words time_before{};
-    // A height in feet and inches ("6'2\""): the word between the two numbers ("six foot two");
-    // none where the language writes no height so.
-    std::string_view foot{};
-    // The words of a whole number, and of digits said one by one (leading zeros and offsets).
+    // The words of a whole number, of a number with a decimal part, and of digits said one by one
+    // (leading zeros and offsets).
     Reader cardinal = nullptr;
+    Reader decimal = nullptr;
     // Where the degree sign is written for an ordinal's mark ("el 1° de mayo", "el 2° piso"):
     // the ordinal class, which reads the number with the ordinal's mark ("2º"), and the words
     // after which the sign is that mark, a month after "de" or one of the nouns; elsewhere it is
@@ -56,8 +58,7 @@ void read_addresses(Readings& readings, Reader electronic);
 // name, "=" between two sides, "§", a "+" or "−" before a number that is no telephone
 // number's, the operators between two numbers ("2 + 3", "2+2=4", "5 x 3", "1920x1080", "2**10"; a
 // hyphen or slash only in an equation, "6/3=2", else it is a range's or a fraction's), "x" or
-// "×" after a number ("3x"), "#" before a word, hours glued to their number ("47h") and heights
-// in feet and inches ("6'2\""). Digits in groups around an expression make
+// "×" after a number ("3x"), "#" before a word and hours glued to their number ("47h"). Digits in groups around an expression make
 // it a telephone number's ("+91 98765+43210"), and a size with its unit is the measure class's.
 // A number written with leading zeros beside a sign read so ("mode=0555", "+0200") is said digit
 // by digit (`SignWords::digits`), since a code's or a mode's zeros are part of what is written. A zone's

@@ -119,6 +119,26 @@ void slashes_in(Readings& readings, const SlashWords& words, bool unspaced) {
             dates.push_back({i, begin, end, dated});
         }
     }
+    // A slash apart between two whole numbers ("365 / 12", "Ley 39 / 2015") is a fraction's only
+    // between small ones ("3 / 4", read with the fractions); else the language's word for it,
+    // as a reference's. Beside more numbers ("12 365 / 12") it is left to the classes.
+    if (words.cardinal && !words.slash.empty()) {
+        for (size_t i = 1; i + 1 < all.size(); ++i) {
+            const std::optional<first_readings::SpacedSlash> slash = first_readings::spaced_slash(readings, i, unspaced);
+            if (!slash) continue;
+            const std::string_view left = s.substr(slash->left_begin, slash->left_end - slash->left_begin);
+            const std::string_view right = s.substr(slash->right_begin, slash->right_end - slash->right_begin);
+            const auto more = [&](size_t k) { return k < all.size() && ascii::is_digits(readings.core(all[k])); };
+            if (!unspaced && ((i >= 2 && slash->left_begin == all[i - 1].begin && more(i - 2)) ||
+                              (slash->right_end == all[i + 1].end && more(i + 2))))
+                continue;
+            if (first_readings::spaced_fraction(left, right) || left.size() > 6 || right.size() > 6) continue;
+            const std::optional<std::string> a = words.cardinal(left), b = words.cardinal(right);
+            if (a && b)
+                readings.add(slash->left_begin, slash->right_end,
+                             {Reading::other, text::concat({left, "/", right}), text::concat({*a, " ", words.slash, " ", *b})});
+        }
+    }
     // Two of them joined by a word of a range ("from 4/9 to 4/12", "2/10〜2/14まで") are dates
     // alike when one is.
     const auto joined = [&](const DateCandidate& a, const DateCandidate& b) {

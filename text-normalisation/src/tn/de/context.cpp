@@ -152,6 +152,28 @@ std::string umlauts_plain(std::string lower) {
 
 bool is_word(const std::vector<Piece>& pieces, size_t i) { return i < pieces.size() && pieces[i].reading == Reading::word; }
 
+// The weekdays a date may follow in apposition, in full and short, lower case ("Montag, 3. Mai",
+// "Mo., 3. Mai").
+constexpr std::string_view WEEKDAYS[] = {"montag", "dienstag", "mittwoch", "donnerstag", "freitag", "samstag", "sonnabend",
+                                         "sonntag", "mo", "di", "mi", "do", "fr", "sa", "so"};
+
+bool is_weekday(const Piece& piece) {
+    if (piece.reading != Reading::word && piece.reading != Reading::other) return false;
+    std::string written = text::lowercase(piece.written);
+    if (written.ends_with('.')) written.pop_back();
+    return context_rules::is_one_of(written, WEEKDAYS);
+}
+
+// The piece whose word asks the case of the date at `i`: the one right before it, or, where the
+// date stands in apposition to its weekday ("am Montag, 3. Mai", "bis Mi., 7. Juni"), the one
+// before the weekday, which governs both.
+size_t governing_word_of_date(const std::vector<Piece>& pieces, size_t i) {
+    size_t at = i - 1;
+    if (is_word(pieces, at) && pieces[at].written == ",") --at;
+    if (at >= pieces.size() || !is_weekday(pieces[at])) return i - 1;
+    return at - 1;
+}
+
 // The ordinals and dates take the ending their article and noun ask. A date's noun is its
 // month, a masculine one; an ordinal's the word after it that is a noun. The second ordinal of a
 // range takes the ending of the first ("vom dritten bis fuenften mai").
@@ -177,11 +199,13 @@ void give_endings(std::vector<Piece>& pieces) {
         const bool joined = i >= 2 && (pieces[i - 2].reading == Reading::ordinal || pieces[i - 2].reading == Reading::date) &&
                             ((is_word(pieces, i - 1) && context_rules::is_one_of(pieces[i - 1].written, JOINING)) ||
                              pieces[i - 1].reading == Reading::range);
+        // A date after its weekday is governed by the word before the weekday ("am Montag, 3. Mai").
+        const size_t before = date ? governing_word_of_date(pieces, i) : i - 1;
         std::optional<std::string_view> ending;
         if (joined && endings[i - 2]) ending = endings[i - 2];
-        else if (is_word(pieces, i - 1))
-            ending = ending_after(pieces[i - 1].written, noun, is_word(pieces, i - 2) && is_preposition(pieces[i - 2].written));
-        if (!ending && date && is_word(pieces, i - 1)) ending = date_after_preposition(pieces[i - 1].written);
+        else if (is_word(pieces, before))
+            ending = ending_after(pieces[before].written, noun, is_word(pieces, before - 1) && is_preposition(pieces[before - 1].written));
+        if (!ending && date && is_word(pieces, before)) ending = date_after_preposition(pieces[before].written);
         if (!ending && !date) ending = strong_ending(noun);
         // A date's first day with no article is said as the date's day is ("dritter bis fünfter Mai").
         if (!ending && date && piece.reading == Reading::ordinal) ending = "er";

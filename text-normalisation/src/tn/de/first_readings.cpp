@@ -13,10 +13,13 @@
 #include "tn/de/time.h"
 #include "tn/de/mod.h"
 #include "tn/first_readings.h"
+#include "tn/glued_units.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/de/abbreviations.h"
 #include "tn/de/roman_numerals.h"
+#include "tn/height_reading.h"
+#include "text.h"
 #include "tn/sign_readings.h"
 #include "tn/slash_readings.h"
 
@@ -77,11 +80,23 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 // The clock words after hours that make them no score ("10–12 Uhr").
 constexpr std::string_view CLOCK_WORDS[] = {"uhr", "h"};
 
+std::optional<std::string> height_feet(std::string_view number) { return measure::parse(text::concat({number, " ft"})); }
+// "in" after a number is the preposition here, so the inch has no symbol of the measure class.
+std::optional<std::string> height_inches(std::string_view number) {
+    std::optional<std::string> said = cardinal::parse(number);
+    if (!said) return std::nullopt;
+    if (*said == "eins") *said = "ein";
+    return text::concat({*said, " zoll"});
+}
+constexpr height_reading::Language HEIGHTS{.feet = height_feet, .inches = height_inches};
+// Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
+constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = TIME_BEFORE, .decimal = ','};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "gleich", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "mal",
                           .by = "mal", .divided = "geteilt durch", .power = "hoch", .hashtag = "hashtag", .section = "paragraf",
                           .sections = "paragrafen", .measure = measure::parse, .glued_hours = true,
-                          .time = time::parse, .time_before = TIME_BEFORE, .cardinal = cardinal::parse, .digits = spell_digits};
+                          .time = time::parse, .time_before = TIME_BEFORE, .cardinal = cardinal::parse, .decimal = decimal::parse, .digits = spell_digits};
 
 // The words after which a numbered thing's reference with a slash is no fraction ("Az. 3/2021").
 constexpr std::string_view REFERENCE_WORDS[] = {"gesetz", "rechnung", "aktenzeichen", "az", "nr", "verordnung", "richtlinie",
@@ -99,7 +114,8 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, ',', measure::parse, m
 
 }  // namespace
 
-const Language GERMAN{.signs = &SIGNS,
+const Language GERMAN{.signs = &SIGNS, .heights = &HEIGHTS,
+                       .glued_units = &GLUED,
                        .internet_address = telephone::parse,
                        .dots_group_thousands = true,
                       .slashes = &SLASHES,

@@ -13,8 +13,11 @@
 #include "tn/en/roman_numerals.h"
 #include "tn/en/mod.h"
 #include "tn/first_readings.h"
+#include "tn/glued_units.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
+#include "tn/height_reading.h"
+#include "text.h"
 #include "tn/sign_readings.h"
 #include "tn/en/date.h"
 #include "tn/slash_readings.h"
@@ -61,12 +64,18 @@ constexpr std::string_view CLOCK_WORDS[] = {"am", "pm", "h", "hours", "hrs"};
 // "after" they are mostly a length of time ("about 5h", "cut by 2h").
 constexpr std::string_view HOUR_OF_CLOCK_BEFORE[] = {"at", "until", "till", "from"};
 
+std::optional<std::string> height_feet(std::string_view number) { return measure::parse(text::concat({number, " ft"})); }
+std::optional<std::string> height_inches(std::string_view number) { return measure::parse(text::concat({number, " in"})); }
+constexpr height_reading::Language HEIGHTS{.foot = "foot", .cardinal = cardinal::parse, .feet = height_feet, .inches = height_inches};
+// Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
+constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = HOUR_OF_CLOCK_BEFORE, .decades = true};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "equals", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "times",
                           .by = "by", .divided = "divided by", .power = "to the power of", .hashtag = "hash", .section = "section",
                           .sections = "sections", .measure = measure::parse, .glued_hours = true,
-                          .time = time::parse, .time_before = HOUR_OF_CLOCK_BEFORE, .foot = "foot",
-                          .cardinal = cardinal::parse, .digits = spell_digits};
+                          .time = time::parse, .time_before = HOUR_OF_CLOCK_BEFORE,
+                          .cardinal = cardinal::parse, .decimal = decimal::parse, .digits = spell_digits};
 
 // The words a day and a month with a slash stand after or between as a date ("on 3/4", "from
 // 4/9 to 4/12"), and those after which a numbered thing's reference is no fraction.
@@ -117,7 +126,8 @@ constexpr unit_words::Language UNIT_WORD_READINGS{.units = UNIT_WORDS, .measure 
 
 }  // namespace
 
-const Language ENGLISH{.signs = &SIGNS,
+const Language ENGLISH{.signs = &SIGNS, .heights = &HEIGHTS,
+                       .glued_units = &GLUED,
                        .internet_address = electronic::parse,
                        .slashes = &SLASHES,
                        .rates = &RATES,

@@ -12,10 +12,13 @@
 #include "tn/es/time.h"
 #include "tn/es/mod.h"
 #include "tn/first_readings.h"
+#include "tn/glued_units.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/es/abbreviations.h"
 #include "tn/es/roman_numerals.h"
+#include "tn/height_reading.h"
+#include "text.h"
 #include "tn/sign_readings.h"
 #include "tn/slash_readings.h"
 #include "tn/unit_words.h"
@@ -71,11 +74,23 @@ constexpr std::string_view DEGREE_ORDINAL_NOUNS[] = {
 // The clock words after hours that make them no score ("10–12 Uhr").
 constexpr std::string_view CLOCK_WORDS[] = {"h", "horas", "hs"};
 
+std::optional<std::string> height_feet(std::string_view number) { return measure::parse(text::concat({number, " ft"})); }
+// The inch is feminine: "una pulgada", "veintiuna pulgadas".
+std::optional<std::string> height_inches(std::string_view number) {
+    std::optional<std::string> said = cardinal::parse(number);
+    if (!said) return std::nullopt;
+    if (said->ends_with("uno")) said->back() = 'a';
+    return text::concat({*said, number == "1" ? " pulgada" : " pulgadas"});
+}
+constexpr height_reading::Language HEIGHTS{.feet = height_feet, .inches = height_inches};
+// Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
+constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = TIME_BEFORE, .decimal = ','};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arroba", .equals = "igual a", .plus = "mas",
                           .minus = "menos", .positive = "mas", .negative = "menos", .times = "por", .by = "por",
                           .divided = "entre", .power = "elevado a", .hashtag = "hashtag", .section = "parrafo",
                           .sections = "parrafos", .measure = measure::parse, .glued_hours = true,
-                          .time = time::parse, .time_before = TIME_BEFORE, .cardinal = cardinal::parse, .ordinal = ordinal::parse,
+                          .time = time::parse, .time_before = TIME_BEFORE, .cardinal = cardinal::parse, .decimal = decimal::parse, .ordinal = ordinal::parse,
                           .ordinal_nouns = DEGREE_ORDINAL_NOUNS, .months = MONTHS, .digits = spell_digits};
 
 // The words a day and a month with a slash stand after or between as a date ("hasta 12/5"), and
@@ -113,7 +128,8 @@ constexpr unit_words::Language UNIT_WORD_READINGS{.units = UNIT_WORDS, .measure 
 
 }  // namespace
 
-const Language SPANISH{.signs = &SIGNS,
+const Language SPANISH{.signs = &SIGNS, .heights = &HEIGHTS,
+                       .glued_units = &GLUED,
                        .internet_address = telephone::parse,
                        .dots_group_thousands = true,
                        .slashes = &SLASHES,

@@ -1,10 +1,13 @@
 #include "tn/fr/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/glued_units.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/fr/abbreviations.h"
 #include "tn/fr/roman_numerals.h"
+#include "tn/height_reading.h"
+#include "text.h"
 #include "tn/sign_readings.h"
 #include "tn/slash_readings.h"
 #include "tn/unit_words.h"
@@ -64,11 +67,21 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 // The clock words after hours that make them no score ("10–12 Uhr").
 constexpr std::string_view CLOCK_WORDS[] = {"h", "heures", "heure"};
 
+std::optional<std::string> height_feet(std::string_view number) { return measure::parse(text::concat({number, " ft"})); }
+std::optional<std::string> height_inches(std::string_view number) {
+    const std::optional<std::string> said = cardinal::parse(number);
+    if (!said) return std::nullopt;
+    return text::concat({*said, number == "0" || number == "1" ? " pouce" : " pouces"});
+}
+constexpr height_reading::Language HEIGHTS{.feet = height_feet, .inches = height_inches};
+// Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
+constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = TIME_BEFORE, .decimal = ','};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arobase", .equals = "egale", .plus = "plus",
                           .minus = "moins", .positive = "plus", .negative = "moins", .times = "fois",
                           .by = "sur", .divided = "divise par", .power = "puissance", .hashtag = "hashtag", .section = "paragraphe",
                           .sections = "paragraphes", .measure = measure::parse, .glued_hours = true,
-                          .time = time::parse, .time_before = TIME_BEFORE, .cardinal = cardinal::parse, .digits = spell_digits};
+                          .time = time::parse, .time_before = TIME_BEFORE, .cardinal = cardinal::parse, .decimal = decimal::parse, .digits = spell_digits};
 
 // The words a day and a month with a slash stand after or between as a date ("jusqu'au 28/8"),
 // and those after which a numbered thing's reference is no fraction ("loi 2016/1321").
@@ -98,7 +111,8 @@ constexpr unit_words::Language UNIT_WORD_READINGS{.measure = measure::parse, .ca
 
 }  // namespace
 
-const Language FRENCH{.signs = &SIGNS,
+const Language FRENCH{.signs = &SIGNS, .heights = &HEIGHTS,
+                       .glued_units = &GLUED,
                        .internet_address = telephone::parse,
                        .dots_group_thousands = true,
                       .slashes = &SLASHES,

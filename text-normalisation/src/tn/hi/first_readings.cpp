@@ -1,8 +1,11 @@
 #include "tn/hi/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/glued_units.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
+#include "tn/height_reading.h"
+#include "text.h"
 #include "tn/sign_readings.h"
 #include "tn/slash_readings.h"
 #include "tn/hi/cardinal.h"
@@ -31,10 +34,16 @@ constexpr std::string_view MARKS[] = {"\u0964", "\u0965"};
 // The classes that read a word of capitals and digits before it could be a code ("14H").
 constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
+std::optional<std::string> height_feet(std::string_view number) { return measure::parse(text::concat({number, " ft"})); }
+std::optional<std::string> height_inches(std::string_view number) { return measure::parse(text::concat({number, " in"})); }
+constexpr height_reading::Language HEIGHTS{.feet = height_feet, .inches = height_inches};
+// Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
+constexpr GluedUnits GLUED{.measure = measure::parse};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "barabar", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "rhin", .times = "guna",
                           .by = "guna", .divided = "bhaag", .power = "ki ghaat", .hashtag = "hashtag", .section = "dhara",
-                          .sections = "dhara", .measure = measure::parse, .glued_hours = true, .cardinal = cardinal::parse, .digits = spell_digits};
+                          .sections = "dhara", .measure = measure::parse, .glued_hours = true, .cardinal = cardinal::parse, .decimal = decimal::parse, .digits = spell_digits};
 
 // The words a day and a month with a slash stand after or before as a date ("7/7 को").
 constexpr std::string_view DATE_BEFORE[] = {"\u0924\u093E\u0930\u0940\u0916", "\u0926\u093F\u0928\u093E\u0902\u0915",
@@ -54,7 +63,8 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, m
 
 }  // namespace
 
-const Language HINDI{.signs = &SIGNS,
+const Language HINDI{.signs = &SIGNS, .heights = &HEIGHTS,
+                     .glued_units = &GLUED,
                      .slashes = &SLASHES,
                      .rates = &RATES,
                      .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "", cardinal::parse},

@@ -1,8 +1,10 @@
 #include "tn/ja/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/glued_units.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
+#include "tn/height_reading.h"
 #include "tn/sign_readings.h"
 #include "text.h"
 #include "tn/ja/date.h"
@@ -31,10 +33,16 @@ constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-", "\u301C", "\uFF5
 // The classes that read a word of capitals and digits before it could be a code ("14H").
 constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
+std::optional<std::string> height_feet(std::string_view number) { return measure::parse(text::concat({number, " ft"})); }
+std::optional<std::string> height_inches(std::string_view number) { return measure::parse(text::concat({number, " in"})); }
+constexpr height_reading::Language HEIGHTS{.feet = height_feet, .inches = height_inches, .unspaced = true};
+// Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
+constexpr GluedUnits GLUED{.measure = measure::parse};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "atto", .equals = "ikooru", .plus = "tasu",
                           .minus = "hiku", .positive = "purasu", .negative = "mainasu", .times = "kakeru",
                           .by = "kakeru", .divided = "waru", .power = "no", .power_after = "jou", .hashtag = "hasshutagu", .section = "sekushon",
-                          .sections = "sekushon", .measure = measure::parse, .glued_hours = true, .cardinal = cardinal::parse, .digits = spell_digits};
+                          .sections = "sekushon", .measure = measure::parse, .glued_hours = true, .cardinal = cardinal::parse, .decimal = decimal::parse, .digits = spell_digits};
 
 // A month and a day with a slash ("2/10"), read as the date class reads 2月10日.
 std::optional<std::string> slashed_month_and_day(std::string_view text) {
@@ -67,7 +75,8 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, m
 
 }  // namespace
 
-const Language JAPANESE{.signs = &SIGNS,
+const Language JAPANESE{.signs = &SIGNS, .heights = &HEIGHTS,
+                        .glued_units = &GLUED,
                         .slashes = &SLASHES,
                         .rates = &RATES,
                         .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "tai", cardinal::parse, true},
