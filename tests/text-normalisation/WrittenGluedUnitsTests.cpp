@@ -160,7 +160,7 @@ TEST(WrittenGluedUnits, TokensThatAreNoNumberWithAUnitKeepTheirReadings) {
         {"en", "He left at 9h.", "He left at nine o'clock."},
         {"en", "It took 9.58s today.", "It took nine point five eight seconds today."},
         {"en", "Buy a 2L bottle.", "Buy a two L bottle."},
-        {"de", "Er wohnt in der Hauptstraße 1a.", "Er wohnt in der Hauptstraße 1a."},
+        {"de", "Er wohnt in der Hauptstraße 1a.", "Er wohnt in der Hauptstraße eins a."},
         {"de", "It was the '80s.", "It was the '80s."},
         {"es", "Son sólo 0s y 1s.", "Son sólo 0s y 1s."},
         {"fr", "une valeur 199606L ou plus", "une valeur un neuf neuf six zero six L ou plus"},

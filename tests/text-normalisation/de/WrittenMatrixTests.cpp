@@ -3,6 +3,7 @@
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
 #include "text-normalisation/WrittenRateRows.h"
+#include "text-normalisation/WrittenRatioRows.h"
 #include "text-normalisation/WrittenSignRows.h"
 #include "text-normalisation/fst/GrammarPathChecks.h"
 
@@ -606,7 +607,7 @@ const WrittenMatrix& german_matrix() {
                                         not_written_back("code", code),
                                         abbreviation_class(ABBREVIATIONS, AFTER),
                                         numeral_class(NUMERALS, AFTER),
-                                        {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), counted_rate_row({[](int64_t n) { return words(n); }, "pro", {"Tabletten", "Mal", "Tassen", "Besuche"}, {"Tag", "Woche", "Monat", "Jahr", "Nacht"}}), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); }), not_written_back("english date", english_date)})),
+                                        {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), counted_rate_row({[](int64_t n) { return words(n); }, "pro", {"Tabletten", "Mal", "Tassen", "Besuche"}, {"Tag", "Woche", "Monat", "Jahr", "Nacht"}}), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); }), ratio_row({.words = [](int64_t n) { return words(n); }, .to = "zu", .before = {"Verh\u00E4ltnis", "im Verh\u00E4ltnis", "im Verh\u00E4ltnis von", "Ma\u00DFstab", "Format", "Seitenverh\u00E4ltnis"}, .after = {"Verh\u00E4ltnis", "Mischung"}, .thousands = "."}), house_number_row({[](int64_t n) { return words(n); }, "abcdefABCDEF", {"Goethestra\u00DFe", "Hausnummer", "Zimmer", "Gleis", "Klasse"}}), not_written_back("english date", english_date)})),
                                        {{"uhr", "Uhr", "h"}},
                                        ".:/%-"});
     return matrix;

@@ -3,6 +3,7 @@
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
 #include "text-normalisation/WrittenRateRows.h"
+#include "text-normalisation/WrittenRatioRows.h"
 #include "text-normalisation/WrittenSignRows.h"
 #include "text-normalisation/fst/GrammarPathChecks.h"
 
@@ -322,9 +323,7 @@ std::vector<WrittenPiece> code(std::mt19937_64& random, const MatrixFrame&) {
     case 0: return {number_piece("#" + std::to_string(n), {"number " + words(n)})};
     case 1: return {number_piece("No. " + std::to_string(n), {"number " + words(n)})};
     case 2: {
-        // Capitals and a last digit of 0, 1 or 2 stay as written ("CO2"): not drawn.
-        int d = between(random, 3, 99);
-        if (d % 10 < 3) d += 3;
+        const int d = between(random, 1, 99);
         return {plain_piece("gate"), number_piece(letter + std::to_string(d), {letter + " " + words(d)})};
     }
     default: {
@@ -414,7 +413,7 @@ const WrittenMatrix& english_matrix() {
                                         not_written_back("code", code),
                                         not_written_back("year", year),
                                         abbreviation_class(ABBREVIATIONS, AFTER),
-                                        numeral_class(NUMERALS, AFTER)}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), counted_rate_row({[](int64_t n) { return words(n); }, "per", {"tablets", "times", "doses", "cups", "visits"}, {"day", "week", "month", "year", "night"}}), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); })})),
+                                        numeral_class(NUMERALS, AFTER)}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), counted_rate_row({[](int64_t n) { return words(n); }, "per", {"tablets", "times", "doses", "cups", "visits"}, {"day", "week", "month", "year", "night"}}), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); }), ratio_row({.words = [](int64_t n) { return words(n); }, .to = "to", .before = {"ratio", "aspect ratio", "ratio of", "odds of", "scale", "mixed at"}, .after = {"ratio", "mix", "odds"}, .thousands = ","}), house_number_row({[](int64_t n) { return words(n); }, "abcdefABCDEF", {"Flat", "room", "house", "Section"}, 99}), english_postcode_row([](int64_t n) { return words(n); })})),
                                        {},
                                        ".:/%-"});
     return matrix;

@@ -3,6 +3,7 @@
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
 #include "text-normalisation/WrittenRateRows.h"
+#include "text-normalisation/WrittenRatioRows.h"
 #include "text-normalisation/WrittenSignRows.h"
 #include "text-normalisation/fst/GrammarPathChecks.h"
 
@@ -375,7 +376,7 @@ const WrittenMatrix& spanish_matrix() {
                                         not_written_back("code", code),
                                         abbreviation_class(ABBREVIATIONS, AFTER),
                                         numeral_class(NUMERALS, AFTER),
-                                        {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), counted_rate_row({[](int64_t n) { return words(n, Counting::masculine); }, "por", {"comprimidos", "sobres", "vasos"}, {"d\u00EDa", "semana", "mes", "a\u00F1o", "noche"}}), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); }), not_written_back("english date", english_date)})),
+                                        {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), counted_rate_row({[](int64_t n) { return words(n, Counting::masculine); }, "por", {"comprimidos", "sobres", "vasos"}, {"d\u00EDa", "semana", "mes", "a\u00F1o", "noche"}}), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); }), ratio_row({.words = [](int64_t n) { return words(n); }, .to = "a", .before = {"proporci\u00F3n", "en proporci\u00F3n", "relaci\u00F3n", "escala", "formato", "diluido a"}, .after = {"ratio", "mezcla"}, .thousands = "."}), house_number_row({[](int64_t n) { return words(n); }, "bcdefABCDEF", {"calle Mayor", "portal", "aula", "casa"}}), not_written_back("english date", english_date)})),
                                        {{"horas", "hora", "h"}},
                                        ".:/%-"});
     return matrix;

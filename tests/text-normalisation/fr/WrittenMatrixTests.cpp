@@ -3,6 +3,7 @@
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
 #include "text-normalisation/WrittenRateRows.h"
+#include "text-normalisation/WrittenRatioRows.h"
 #include "text-normalisation/WrittenSignRows.h"
 #include "text-normalisation/fst/GrammarPathChecks.h"
 
@@ -360,7 +361,7 @@ const WrittenMatrix& french_matrix() {
                                         not_written_back("code", code),
                                         abbreviation_class(ABBREVIATIONS, AFTER),
                                         numeral_class(NUMERALS, AFTER),
-                                        {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), counted_rate_row({[](int64_t n) { return words(n); }, "par", {"comprim\u00E9s", "cachets", "verres"}, {"jour", "semaine", "mois", "an", "nuit"}}), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); }), not_written_back("english date", english_date)})),
+                                        {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), counted_rate_row({[](int64_t n) { return words(n); }, "par", {"comprim\u00E9s", "cachets", "verres"}, {"jour", "semaine", "mois", "an", "nuit"}}), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); }), ratio_row({.words = [](int64_t n) { return words(n); }, .to = "\u00E0", .before = {"rapport", "rapport de", "format", "au format", "\u00E9chelle", "dilu\u00E9 \u00E0"}, .after = {"ratio", "rapport"}, .thousands = "."}), house_number_row({[](int64_t n) { return words(n); }, "abcdfABCDF", {"au", "appartement", "b\u00E2timent", "salle"}}), not_written_back("english date", english_date)})),
                                        {{"heures", "heure", "h"}},
                                        ".:/%"});
     return matrix;

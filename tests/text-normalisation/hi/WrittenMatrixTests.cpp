@@ -5,6 +5,7 @@
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
 #include "text-normalisation/WrittenRateRows.h"
+#include "text-normalisation/WrittenRatioRows.h"
 #include "text-normalisation/WrittenSignRows.h"
 
 #include "tn/hi/mod.h"
@@ -202,7 +203,7 @@ const WrittenMatrix& hindi_matrix() {
                                        with_rows({{"cardinal", cardinal}, {"ordinal", ordinal}, {"decimal", decimal}, {"fraction", fraction},
                                         {"percentage", percentage}, {"money", money}, {"measure", measure}, {"date", date},
                                         {"time", time_of_day}, {"telephone", telephone}, {"range", range}, {"score", score},
-                                        {"version", version}, {"code", code}, {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), counted_rate_row({[](int64_t n) { return words(n); }, "prati", {"\u0917\u094B\u0932\u093F\u092F\u093E\u0901", "\u092C\u093E\u0930"}, {"\u0926\u093F\u0928", "\u0938\u092A\u094D\u0924\u093E\u0939", "\u092E\u0939\u0940\u0928\u093E"}}), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); })})),
+                                        {"version", version}, {"code", code}, {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), counted_rate_row({[](int64_t n) { return words(n); }, "prati", {"\u0917\u094B\u0932\u093F\u092F\u093E\u0901", "\u092C\u093E\u0930"}, {"\u0926\u093F\u0928", "\u0938\u092A\u094D\u0924\u093E\u0939", "\u092E\u0939\u0940\u0928\u093E"}}), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); }), ratio_row({.words = [](int64_t n) { return words(n); }, .to = "", .before = {"\u0905\u0928\u0941\u092A\u093E\u0924"}, .after = {"\u0915\u093E \u0905\u0928\u0941\u092A\u093E\u0924"}})})),
                                        {{"baje", "baj", BAJE}},
                                        // A telephone number's groups are said with a comma between them.
                                        ".:/%-"});

@@ -3,6 +3,7 @@
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
 #include "text-normalisation/WrittenRateRows.h"
+#include "text-normalisation/WrittenRatioRows.h"
 #include "text-normalisation/WrittenSignRows.h"
 
 #include <gtest/gtest.h>
@@ -224,7 +225,7 @@ const WrittenMatrix& japanese_matrix() {
                                         {"date", date}, {"time", time_of_day}, {"telephone", telephone}, {"range", range},
                                         {"score", score}, {"version", version}, {"code", code},
                                         {"per day", per_day}, {"code among characters", code_among_characters}},
-                                       with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); })})),
+                                       with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); }), ratio_row({.spaced = false, .words = [](int64_t n) { return words(n); }, .to = "tai", .before = {"\u6BD4\u7387\u306F", "\u7E2E\u5C3A", "\u30A2\u30B9\u30DA\u30AF\u30C8\u6BD4\u306F"}, .after = {"\u306E\u5272\u5408", "\u306E\u6BD4\u7387"}, .thousands = ","})})),
                                        {{"ji", "\u6642"}},
                                        // A telephone number's groups are said with a comma between them.
                                        ".:/%-"});

@@ -3,6 +3,7 @@
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
 #include "text-normalisation/WrittenRateRows.h"
+#include "text-normalisation/WrittenRatioRows.h"
 #include "text-normalisation/WrittenSignRows.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,8 @@ namespace {
 
 constexpr std::array<const char*, 10> DIGITS{"ling", "yi", "er", "san", "si", "wu", "liu", "qi", "ba", "jiu"};
 
-// 1 to 9999; `leading`: a group that begins the number says 10 to 19 "shi", not "yi shi";
-// a gap of zeros inside is one "ling".
+// 1 to 9999; a group whose first digit is its tens says 10 to 19 "shi", not "yi shi", also
+// after a higher group ("yi wan ling shi wu"); a gap of zeros inside is one "ling".
 std::string group(int64_t n, bool leading) {
     std::vector<std::string> parts;
     const int64_t d[4] = {n / 1000, n / 100 % 10, n / 10 % 10, n % 10};
@@ -31,7 +32,7 @@ std::string group(int64_t n, bool leading) {
         }
         if (gap || (!started && !leading && i > 0)) parts.push_back("ling");
         gap = false;
-        if (!(i == 2 && d[i] == 1 && !started && leading)) parts.push_back(DIGITS[static_cast<size_t>(d[i])]);
+        if (!(i == 2 && d[i] == 1 && !started)) parts.push_back(DIGITS[static_cast<size_t>(d[i])]);
         if (units[i][0]) parts.push_back(units[i]);
         started = true;
     }
@@ -223,7 +224,7 @@ const WrittenMatrix& chinese_matrix() {
                                         {"date", date}, {"time", time_of_day}, {"telephone", telephone}, {"range", range},
                                         {"score", score}, {"version", version}, {"code", code},
                                         {"two counted", two_counted}, {"code among characters", code_among_characters}},
-                                       with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); })})),
+                                       with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); }), ratio_row({.spaced = false, .words = [](int64_t n) { return words(n); }, .to = "bi", .before = {"\u6BD4\u4F8B\u4E3A", "\u6BD4\u4F8B\u5C3A", "\u6BD4\u5206\u662F"}, .after = {"\u7684\u6BD4\u4F8B"}, .thousands = ","})})),
                                        {{"dian", "\u70B9"}},
                                        // A telephone number's groups are said with a comma between them.
                                        ".:/%-"});

@@ -160,6 +160,135 @@ std::string said_score(const ScoreShape& shape, const ScoreWords& words) {
     return words.to.empty() ? text::concat({*left, " ", *right}) : text::concat({*left, " ", words.to, " ", *right});
 }
 
+// A number of a ratio: up to seven digits, or, where `grouped`, one to three digits and groups
+// of three after a full stop or a comma, all the same mark, the last "000" ("25.000", "50,000":
+// a scale's round number, where "1:23.456" is a lap's time).
+bool is_ratio_number(std::string_view part, bool grouped) {
+    const std::string_view first = leading_digits(part);
+    if (first.empty() || first.size() > 7) return false;
+    if (first.size() == part.size()) return true;
+    if (!grouped || first.size() > 3 || !part.ends_with("000")) return false;
+    const char mark = part[first.size()];
+    if (mark != '.' && mark != ',') return false;
+    for (size_t at = first.size(); at < part.size(); at += 4)
+        if (part[at] != mark || at + 4 > part.size() || leading_digits(part.substr(at + 1, 3)).size() != 3) return false;
+    return true;
+}
+
+// The numbers joined by colons ("3", "1" of "3:1"; "1", "2", "3" of "1:2:3"): two or three, each
+// a ratio's number, only the second of two grouped ("1:25.000"); none where the text is anything
+// else, or a standard's number and its year ("ISO 8601:2004", "9899:2011").
+std::optional<std::vector<std::string_view>> colon_parts(std::string_view text) {
+    if (text.find(':') == std::string_view::npos) return std::nullopt;
+    std::vector<std::string_view> parts = ascii::split(text, ':');
+    if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (!is_ratio_number(parts[i], parts.size() == 2 && i == 1)) return std::nullopt;
+    const auto year = [](std::string_view part) { return part.size() == 4 && (part.starts_with("19") || part.starts_with("20")); };
+    if (parts.size() == 2 && parts[0].size() >= 3 && year(parts[1])) return std::nullopt;
+    return parts;
+}
+
+// Whether a clock or a length of time could show the numbers: an hour of one or two digits up
+// to 24 (24 only on the hour) and minutes of two digits under 60, or, of three numbers, minutes
+// and seconds so after any hours ("10:30:15", "100:00:00").
+bool could_be_clock(const std::vector<std::string_view>& parts) {
+    const auto under_sixty = [](std::string_view part) { return part.size() == 2 && ascii::is_digits(part) && part < "60"; };
+    if (!std::all_of(parts.begin() + 1, parts.end(), under_sixty)) return false;
+    if (parts.size() == 3) return ascii::is_digits(parts.front()) && parts.front().size() <= 3;
+    const std::string_view hour = parts.front();
+    if (hour.size() > 2 || !ascii::is_digits(hour)) return false;
+    return hour.size() == 1 || hour < "24" || (hour == "24" && parts[1] == "00");
+}
+
+// The ratio said: each number with `to` between ("drei zu eins"), none where the cardinal reads
+// one of them not.
+std::string said_ratio(const std::vector<std::string_view>& parts, const ScoreWords& words, std::string_view to) {
+    std::string said;
+    for (std::string_view part : parts) {
+        // A leading zero says nothing in a ratio ("24:05" twenty four to five).
+        while (part.size() > 1 && part.front() == '0') part.remove_prefix(1);
+        const std::optional<std::string> number = words.cardinal(part);
+        if (!number) return {};
+        if (!said.empty()) said += to.empty() ? std::string(" ") : text::concat({" ", to, " "});
+        said += *number;
+    }
+    return said;
+}
+
+// Whether one of `before` stands up to three words before the word at `index`, or one of
+// `after` up to two after it, in its clause and with no other number between.
+bool word_near(const Readings& readings, size_t index, Words before, Words after) {
+    const std::vector<Word>& all = readings.words();
+    for (size_t back = 1; back <= 3 && back <= index; ++back) {
+        if (readings.ends_clause(index - back) || (back > 1 && ascii::contains_digit(readings.core(all[index - back + 1])))) break;
+        if (is_one_of(readings.lowered(index - back), before)) return true;
+    }
+    for (size_t ahead = 1; ahead <= 2 && index + ahead < all.size() && !readings.ends_clause(index + ahead - 1); ++ahead) {
+        if (ahead > 1 && ascii::contains_digit(readings.core(all[index + ahead - 1]))) break;
+        if (is_one_of(readings.lowered(index + ahead), after)) return true;
+    }
+    return false;
+}
+
+// Numbers joined by colons standing as a word ("3:1", "16:9", "1:50000"): a ratio or a score
+// where no clock shows them, or where a word of a ratio or a score points to one, else left to
+// the time class.
+void read_colon_word(Readings& readings, size_t index, const std::vector<std::string_view>& parts, const ScoreWords& words) {
+    const std::vector<Word>& all = readings.words();
+    const Word& word = all[index];
+    // Hours with their clock word after them ("10:30 Uhr") are a time.
+    if (index + 1 < all.size() && word.core_end == word.end && is_one_of(readings.lowered(index + 1), words.not_before)) return;
+    const bool clock = could_be_clock(parts);
+    // Hours, minutes and seconds ("10:30:15") are a time or a length of time whatever the words.
+    if (clock && parts.size() == 3) return;
+    const bool near = word_near(readings, index, words.before, words.after) ||
+                      word_near(readings, index, words.ratio_before, words.ratio_after) ||
+                      (parts.size() == 2 && after_two_sides(readings, index, words.versus, true));
+    // A book's chapter and verse ("John 3:16", "Matthäus 28:19"): the two numbers one after the
+    // other, where no word of a score or a ratio stands near.
+    if (!near && parts.size() == 2 && index > 0 && !readings.ends_clause(index - 1) &&
+        is_one_of(readings.lowered(index - 1), words.books) && is_capitalised_name(readings.core(all[index - 1]))) {
+        const std::string said = said_ratio(parts, words, {});
+        if (!said.empty()) readings.add(word.core_begin, word.core_end, {Reading::score, std::string(readings.core(word)), said});
+        return;
+    }
+    bool ratio = false;
+    if (index > 0 && is_one_of(readings.lowered(index - 1), words.not_after)) {
+        // After a word of the clock ("at", "um", "until") a clock's shape is a time ("um 16:10"),
+        // but right after a word of a ratio and a word that joins the two ("im Verhältnis von
+        // 16:10", "diluted at 1:10") or right before a word of a ratio ("about 1:34 odds"); an hour and two digits no clock shows are a time mistyped
+        // ("until 24:05") unless a word of a ratio or score says otherwise; other numbers are a
+        // ratio still ("about 3:1").
+        const bool hour_and_minutes = parts.size() == 2 && parts[0].size() <= 2 && ascii::is_digits(parts[0]) &&
+                                      (parts[0].size() == 1 || parts[0] <= "24") && parts[1].size() == 2;
+        if (clock)
+            ratio = (index > 1 && is_one_of(readings.lowered(index - 1), words.ratio_joiners) && !readings.ends_clause(index - 2) &&
+                     is_one_of(readings.lowered(index - 2), words.ratio_before)) ||
+                    (index + 1 < all.size() && !readings.ends_clause(index) && is_one_of(readings.lowered(index + 1), words.ratio_after));
+        else
+            ratio = !hour_and_minutes || near;
+    } else {
+        ratio = !clock || near;
+    }
+    if (!ratio) return;
+    const std::string said = said_ratio(parts, words, words.to);
+    if (!said.empty()) readings.add(word.core_begin, word.core_end, {Reading::score, std::string(readings.core(word)), said});
+}
+
+// The numbers joined by colons at the start of the text, where words touch ("3:1で", "1:50000的"):
+// the bytes they take and the numbers; none where they are no ratio's.
+std::optional<std::pair<size_t, std::vector<std::string_view>>> colon_run_at(std::string_view text) {
+    size_t end = 0;
+    while (end < text.size() &&
+           (ascii::is_digit(text[end]) ||
+            ((text[end] == ':' || text[end] == '.' || text[end] == ',') && end + 1 < text.size() && ascii::is_digit(text[end + 1]))))
+        ++end;
+    std::optional<std::vector<std::string_view>> parts = colon_parts(text.substr(0, end));
+    if (!parts) return std::nullopt;
+    return std::make_pair(end, std::move(*parts));
+}
+
 // A version's parts, "4", "1", "2" of "4.1.2"; none unless the whole text is digits and full
 // stops with digits on both sides of each.
 std::optional<std::vector<std::string_view>> version_parts(std::string_view text) {
@@ -413,33 +542,25 @@ void read_scores(Readings& readings, const ScoreWords& words) {
         const Word& word = all[i];
         const std::string_view core = readings.core(word);
         if (!words.unspaced) {
+            if (const std::optional<std::vector<std::string_view>> parts = colon_parts(core)) {
+                read_colon_word(readings, i, *parts, words);
+                continue;
+            }
             const std::optional<ScoreShape> shape = score_at(core);
             if (!shape || shape->size != core.size()) continue;
             if (i > 0 && is_one_of(readings.lowered(i - 1), words.not_after)) continue;
             // Hours with their clock word after them ("10–12 Uhr") are no score.
             if (i + 1 < all.size() && word.core_end == word.end && is_one_of(readings.lowered(i + 1), words.not_before)) continue;
-            bool score = false;
             // A word of a result reaches the score only across words without a number: the one
             // nearer has it ("verlor 7:4 und 3-5 Tage").
-            for (size_t back = 1; back <= 3 && back <= i && !score; ++back) {
-                if (readings.ends_clause(i - back) || (back > 1 && ascii::contains_digit(readings.core(all[i - back + 1])))) break;
-                score = is_one_of(readings.lowered(i - back), words.before);
-            }
-            for (size_t ahead = 1; ahead <= 2 && !score && !readings.ends_clause(i + ahead - 1); ++ahead) {
-                if (ahead > 1 && ascii::contains_digit(readings.core(all[i + ahead - 1]))) break;
-                score = i + ahead < all.size() && is_one_of(readings.lowered(i + ahead), words.after);
-            }
-            if (!score) score = after_two_sides(readings, i, words.versus, shape->mark == ":");
-            // Beside two capitalised words, a colon is a score unless it has a clock's two digits
-            // after it. Where every noun is capitalised, a dash there is a score only when its
-            // numbers are no range's, the first not below the last.
-            // After two names alone, numbers of three digits are a model's parts ("The Boeing
-            // 747-400"), not a score.
+            bool score = word_near(readings, i, words.before, words.after) || after_two_sides(readings, i, words.versus, false);
+            // Where every noun is capitalised, a dash beside two capitalised words is a score only
+            // when its numbers are no range's, the first not below the last. After two names
+            // alone, numbers of three digits are a model's parts ("The Boeing 747-400"), not a
+            // score.
             const bool small = shape->left.size() <= 2 && shape->right.size() <= 2;
-            if (!score && (between_names(readings, i) || (after_names(readings, i) && small))) {
-                if (shape->mark == ":") score = shape->right.size() != 2;
-                else score = !words.capitalised_nouns || std::stoi(std::string(shape->left)) >= std::stoi(std::string(shape->right));
-            }
+            if (!score && (between_names(readings, i) || (after_names(readings, i) && small)))
+                score = !words.capitalised_nouns || std::stoi(std::string(shape->left)) >= std::stoi(std::string(shape->right));
             if (score) readings.add(word.core_begin, word.core_end, {Reading::score, std::string(core), said_score(*shape, words)});
             continue;
         }
@@ -447,6 +568,29 @@ void read_scores(Readings& readings, const ScoreWords& words) {
         const std::string_view text = readings.text(word);
         for (size_t at = 0; at < text.size(); ++at) {
             if (!ascii::is_digit(text[at]) || (at > 0 && joins_number(text, at - 1))) continue;
+            // Numbers joined by colons that no clock shows are a ratio or a score as they stand
+            // ("3:1で", "1:50000的"); a clock's shape only after or before a word of one.
+            // Letters touching the numbers make them a name's or an address's ("ECMA118:1986",
+            // "20:68:9D").
+            const auto letter_at = [&](size_t byte) { return byte < text.size() && ascii::is_letter(text[byte]); };
+            if (const auto colon = colon_run_at(text.substr(at));
+                colon && !joins_number(text, at + colon->first) && !letter_at(at + colon->first) && !(at > 0 && letter_at(at - 1))) {
+                const std::string_view before = text.substr(0, at), after = text.substr(at + colon->first);
+                const bool clock = could_be_clock(colon->second);
+                const bool ratio = !clock || (colon->second.size() == 2 &&
+                                              (ends_with_one_of(before, words.before) || starts_with_one_of(after, words.after) ||
+                                               ends_with_one_of(before, words.ratio_before) ||
+                                               starts_with_one_of(after, words.ratio_after) ||
+                                               (before.empty() && i > 0 &&
+                                                (ends_with_one_of(readings.core(all[i - 1]), words.before) ||
+                                                 ends_with_one_of(readings.core(all[i - 1]), words.ratio_before)))));
+                const std::string said = ratio ? said_ratio(colon->second, words, words.to) : std::string();
+                if (!said.empty())
+                    readings.add(word.begin + at, word.begin + at + colon->first,
+                                 {Reading::score, std::string(text.substr(at, colon->first)), said});
+                at += colon->first;
+                continue;
+            }
             const std::optional<ScoreShape> shape = score_at(text.substr(at));
             if (!shape || joins_number(text, at + shape->size)) continue;
             const std::string_view before = text.substr(0, at), after = text.substr(at + shape->size);
@@ -768,12 +912,37 @@ size_t name_before_number(std::string_view core) {
     return ascii::is_digits(core.substr(letters)) ? letters : 0;
 }
 
+bool is_inward_postal_code(std::string_view sentence, size_t begin, size_t end) {
+    const std::string_view core = sentence.substr(begin, end - begin);
+    if (core.size() != 3 || !ascii::is_digit(core[0]) || !ascii::is_upper(core[1]) || !ascii::is_upper(core[2])) return false;
+    // The first half, one or two capitals, one or two digits, perhaps a capital ("NW1", "SW1A",
+    // "EC2V", "M1"), and one space between them; an opening mark before it ("(NW1 6XE)").
+    if (begin < 2 || sentence[begin - 1] != ' ') return false;
+    const size_t outward_end = begin - 1;
+    size_t start = outward_end;
+    while (start > 0 && sentence[start - 1] != ' ') --start;
+    while (start < outward_end && !ascii::is_alphanumeric(sentence[start])) ++start;
+    const std::string_view outward = sentence.substr(start, outward_end - start);
+    size_t at = 0;
+    while (at < outward.size() && at < 2 && ascii::is_upper(outward[at])) ++at;
+    const size_t letters = at;
+    while (at < outward.size() && at - letters < 2 && ascii::is_digit(outward[at])) ++at;
+    if (letters == 0 || at == letters) return false;
+    if (at < outward.size() && at - letters == 1 && ascii::is_upper(outward[at])) ++at;
+    return at == outward.size();
+}
+
 void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits)(std::string_view), std::span<const Reader> classes,
-                       bool unspaced) {
+                       bool unspaced, std::string_view house_letters) {
     // Every code holds a capital and a digit, or is a name joined to a number by a hyphen.
-    if (!readings.holds('-') && (!readings.holds_capital() || !readings.holds_digit())) return;
+    if (!readings.holds('-') && (!readings.holds_digit() || (!readings.holds_capital() && house_letters.empty()))) return;
     const std::string_view sentence = readings.sentence();
     const auto code_byte = [](char c) { return ascii::is_upper(c) || ascii::is_digit(c); };
+    // "12a", "3b": one to four digits, the first no zero, and one house number's letter.
+    const auto house_number = [house_letters](std::string_view core) {
+        return core.size() >= 2 && core.size() <= 5 && core.front() != '0' && house_letters.find(core.back()) != std::string_view::npos &&
+               ascii::is_digits(core.substr(0, core.size() - 1));
+    };
     // The code's bytes: a word's core, or where words touch, a run of capitals and digits that no
     // other letter, digit or mark of a number joins ("MP3プレーヤー", "5G网络").
     std::vector<std::pair<size_t, size_t>> codes;
@@ -797,7 +966,7 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
         if (!unspaced && !hyphened) {
             if ((core.size() >= 2 && core.size() <= 8 && code_byte(core.front()) && std::all_of(core.begin(), core.end(), code_byte) &&
                  ascii::contains_digit(core)) ||
-                (!core.empty() && ascii::is_digit(core.back()) && name_before_number(core) > 0))
+                (!core.empty() && ascii::is_digit(core.back()) && name_before_number(core) > 0) || house_number(core))
                 codes.emplace_back(word.core_begin, word.core_end);
             continue;
         }
@@ -858,12 +1027,14 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
     for (const auto& [code_begin, code_end] : codes) {
         const std::string_view core = sentence.substr(code_begin, code_end - code_begin);
         const size_t name = name_before_number(core);
-        if (name == 0) {
+        if (name == 0 && !house_number(core)) {
             if (core.size() < 2 || core.size() > 8) continue;
             const bool capitals_and_digits = std::all_of(core.begin(), core.end(), code_byte);
             if (!capitals_and_digits || !ascii::contains_digit(core) || ascii::is_digits(core)) continue;
         }
-        if (std::any_of(classes.begin(), classes.end(), [core](Reader reader) { return reader(core).has_value(); })) continue;
+        if (!(!unspaced && is_inward_postal_code(sentence, code_begin, code_end)) &&
+            std::any_of(classes.begin(), classes.end(), [core](Reader reader) { return reader(core).has_value(); }))
+            continue;
         if (name > 0) {
             // The number of a name is said as a number when short or round ("Xbox360" keeps its
             // digits: "three six zero").
@@ -1381,7 +1552,8 @@ void read_in_order(const Language& language, Each&& each) {
     if (language.hyphened_cardinal) each([&](Readings& r) { read_hyphened_names(r, language.hyphened_cardinal); });
     if (language.code_cardinal)
         each([&](Readings& r) {
-            read_letter_codes(r, language.code_cardinal, language.code_digits, language.code_classes, language.unspaced);
+            read_letter_codes(r, language.code_cardinal, language.code_digits, language.code_classes, language.unspaced,
+                              language.house_letters);
         });
     if (!language.marks_after_words.empty()) each([&](Readings& r) { read_marks_after_words(r, language.marks_after_words); });
     if (language.numbers) each([&](Readings& r) { number_shapes::read_leading_zeros(r, *language.numbers); });

@@ -98,15 +98,28 @@ bool is_one_of(std::string_view lowered, Words words);
 // noun so), a dash beside two of them joins a range ("Kinder 6-12 Jahre") unless its numbers
 // could be none ("Bayern 2-1 Dortmund").
 struct ScoreWords {
-    Words before;          // lower case; one of them up to three words before the score
-    Words after;           // lower case; one of them up to two words after
-    Words not_after;       // the words of a time right before the score ("um", "at")
-    std::string_view to;   // "zu", "to", "a", "à", "bi", "tai"; empty for none
-    Reader cardinal;       // the number words of each side
+    Words before{};        // lower case; one of them up to three words before the score
+    Words after{};         // lower case; one of them up to two words after
+    Words not_after{};     // the words of a time right before the score ("um", "at")
+    std::string_view to{}; // "zu", "to", "a", "à", "bi", "tai"; empty for none
+    Reader cardinal = nullptr;  // the number words of each side
     bool unspaced = false; // the words of the language may touch the score ("比分2:1")
     Words versus{};        // lower case: the words between two sides ("gegen", "vs", "contra")
     bool capitalised_nouns = false;  // every noun is written with a capital, not only names
     Words not_before{};    // lower case: the clock words right after a time or a range of hours ("uhr", "h")
+    // Numbers joined by colons that no clock shows ("3:1", "16:9", "1:50000", "1:25.000", "1:2:3")
+    // are a ratio or a score wherever they stand, said as one; a clock's shape ("16:10", "4:30")
+    // is one only after a word of a ratio (up to three words before: "Verhältnis", "ratio of",
+    // "aspect ratio") or before one (up to two after: "a 1:10 ratio"), lower case, or as a score.
+    Words ratio_before{};
+    Words ratio_after{};
+    // Time words ("von") that may stand between a word of a ratio and its numbers ("im
+    // Verhältnis von 16:10"), where they make no clock time.
+    Words ratio_joiners{};
+    // The books of scripture, lower case, whose chapter and verse a colon joins after their name
+    // as written, capitalised ("John 3:16", "Matthäus 28:19"): the two numbers said one after the
+    // other, no ratio and no time.
+    Words books{};
 };
 void read_scores(Readings& readings, const ScoreWords& words);
 
@@ -181,9 +194,15 @@ void read_hyphened_names(Readings& readings, Reader cardinal);
 // of digits after them as a number when it has one or two digits without a leading zero, else
 // digit by digit ("B fifty two", "BA one two three"). A word one of the language's classes reads
 // ("100W", "14H") is no code. In writing without spaces (`unspaced`) a code is a run of capitals
-// and digits among the other characters ("MP3プレーヤー", "5G网络").
+// and digits among the other characters ("MP3プレーヤー", "5G网络"). A house number, one to four
+// digits with one of `house_letters` (lower case) glued after them ("12a", "3b"), is read so too
+// ("zwoelf a"); so is a postal code's second half after its first ("NW1 6TB": "six TB", which a
+// class would read as terabytes).
 void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits)(std::string_view),
-                       std::span<const Reader> classes, bool unspaced = false);
+                       std::span<const Reader> classes, bool unspaced = false, std::string_view house_letters = {});
+// Whether the sentence's bytes [begin, end) are a postal code's second half, a digit and two
+// capitals, one space after its first ("NW1 6XE", "SW1A 1AA", "M1 6TB"): a code, no unit.
+bool is_inward_postal_code(std::string_view sentence, size_t begin, size_t end);
 
 // A day's or month's short name and what it says ("Thu": "thursday").
 struct ShortName {
@@ -314,6 +333,9 @@ struct Language {
     Reader hyphened_cardinal = nullptr;
     std::string (*code_digits)(std::string_view) = nullptr;
     std::span<const Reader> code_classes{};
+    // With code_cardinal: the lower-case letters a house number takes glued after it ("12a"),
+    // none of them a unit's ("5m", "3h"), an ordinal's ("3e", "1a") or a product's ("3x").
+    std::string_view house_letters{};
     Words marks_after_words{};
     Reader round_the_clock = nullptr;  // the cardinal of read_round_the_clock
     Reader slashed_words = nullptr;    // read_slashed_words, after the rates

@@ -221,6 +221,8 @@ void read_glued_units(Readings& readings, const GluedUnits& units, bool unspaced
         // Whole hours alone are the sign readings', which know an hour of the clock.
         if (unit == "h" && ascii::is_digits(number)) continue;
         if (unit.size() == 1 && ascii::is_upper(unit.front())) continue;
+        // A postal code's second half after its first is a code ("NW1 6TB").
+        if (!unspaced && is_inward_postal_code(s, first.begin, first.end)) continue;
         if (digit_plurals && digit_plural(first)) continue;
         // A decade with its century left out ("the '80s") in any language.
         if (unit == "s" && first.begin > 0 && (s[first.begin - 1] == '\'' || s.substr(0, first.begin).ends_with("\u2019"))) continue;

@@ -31,11 +31,29 @@ using namespace tn::first_readings;
 constexpr std::string_view SCORE_BEFORE[] = {
     "endete",  "endet",    "enden",      "endeten",       "stand",         "steht",     "stehen",   "standen",
     "gewann",  "gewinnt",  "gewinnen",   "gewonnen",      "verlor",        "verliert",  "verlieren", "verloren",
+    "gewannen", "siegten",  "unterlagen", "schlugen",     "besiegten",     "spielte",   "spielten",
     "siegte",  "siegt",    "siegen",     "gesiegt",       "unterlag",      "unterliegt", "schlug",   "schlägt",
     "besiegte", "besiegt", "trennten",   "trennen",       "ergebnis",      "endstand",  "spielstand", "zwischenstand",
     "halbzeitstand", "endergebnis", "resultat", "führt", "führte",       "führung",   "ausgang",  "remis"};
 constexpr std::string_view SCORE_AFTER[] = {"sieg",     "niederlage", "erfolg",   "führung", "remis",
                                             "unentschieden", "heimsieg", "auswärtssieg", "gewonnen", "verloren"};
+// The words of a ratio before its numbers ("im Verhältnis 16:10", "Maßstab 1:25") and after them.
+constexpr std::string_view RATIO_BEFORE[] = {
+    "verh\u00E4ltnis", "verhaeltnis", "seitenverh\u00E4ltnis", "mischverh\u00E4ltnis", "verh\u00E4ltnisse", "ma\u00DFstab",
+    "massstab", "format", "bildformat", "seitenformat", "proportion", "quote", "quoten", "\u00FCbersetzung", "mischung",
+    "verd\u00FCnnung", "verd\u00FCnnt", "verd\u00FCnnen", "mischen", "gemischt", "chance", "chancen", "ratio"};
+constexpr std::string_view RATIO_AFTER[] = {"verh\u00E4ltnis", "mischung", "verd\u00FCnnung", "format", "ma\u00DFstab",
+                                            "mehrheit", "quote"};
+constexpr std::string_view RATIO_JOINERS[] = {"von"};
+// The books of scripture whose chapter and verse a colon joins ("John 3:16").
+constexpr std::string_view BOOKS[] = {
+    "amos", "apg", "apostelgeschichte", "chronik", "daniel", "deuteronomium", "epheser", "esra", "ester",
+    "exodus", "ezechiel", "galater", "gen", "genesis", "hebr\u00E4er", "hesekiel", "hiob", "hoheslied",
+    "hosea", "ijob", "jakobus", "jeremia", "jes", "jesaja", "joel", "joh", "johannes", "jona", "josua",
+    "judas", "klagelieder", "kohelet", "kolosser", "kor", "korinther", "k\u00F6nige", "levitikus", "lk",
+    "lukas", "maleachi", "markus", "matth\u00E4us", "micha", "mk", "mose", "mt", "nehemia", "numeri", "offb",
+    "offenbarung", "petrus", "philipper", "prediger", "ps", "psalm", "psalmen", "richter", "rut", "r\u00F6m",
+    "r\u00F6mer", "sacharja", "samuel", "spr\u00FCche", "thessalonicher", "timotheus", "titus"};
 constexpr std::string_view TIME_BEFORE[] = {"um", "gegen", "ab", "bis", "seit", "vor", "nach", "von"};
 constexpr std::string_view VERSION_BEFORE[] = {"version", "versionen", "release", "update", "firmware", "build"};
 constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-"};
@@ -121,8 +139,10 @@ const Language GERMAN{.signs = &SIGNS, .heights = &HEIGHTS,
                       .slashes = &SLASHES,
                       .rates = &RATES,
                       .english_date = date::parse,
-                      .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "zu", cardinal::parse, false, VERSUS, true,
-                                 CLOCK_WORDS},
+                      .scores = {.before = SCORE_BEFORE, .after = SCORE_AFTER, .not_after = TIME_BEFORE, .to = "zu",
+                                 .cardinal = cardinal::parse, .versus = VERSUS, .capitalised_nouns = true,
+                                 .not_before = CLOCK_WORDS, .ratio_before = RATIO_BEFORE, .ratio_after = RATIO_AFTER,
+                                 .ratio_joiners = RATIO_JOINERS, .books = BOOKS},
                       .versions = {VERSION_BEFORE, "version", "punkt", cardinal::parse, spell_digits, false, SECTIONS},
                       .year_first_date = date::parse_year_first,
                       .short_names = SHORT_NAMES,
@@ -138,6 +158,7 @@ const Language GERMAN{.signs = &SIGNS, .heights = &HEIGHTS,
                       .code_cardinal = cardinal::parse,
                       .code_digits = spell_digits,
                       .code_classes = CODE_CLASSES,
+                      .house_letters = "abcdef",
                       .round_the_clock = cardinal::parse,
                       .abbreviations = &abbreviations::GERMAN,
                       .numerals = &roman_numerals::NUMERALS,

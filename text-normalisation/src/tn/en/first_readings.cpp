@@ -1,5 +1,8 @@
 #include "tn/en/first_readings.h"
 
+#include "ascii.h"
+#include "int128.h"
+
 #include "tn/en/abbreviations.h"
 #include "tn/en/address.h"
 #include "tn/en/cardinal.h"
@@ -11,6 +14,7 @@
 #include "tn/en/money.h"
 #include "tn/en/time.h"
 #include "tn/en/roman_numerals.h"
+#include "tn/en/serial.h"
 #include "tn/en/mod.h"
 #include "tn/first_readings.h"
 #include "tn/glued_units.h"
@@ -34,6 +38,31 @@ constexpr std::string_view SCORE_BEFORE[] = {
     "scores", "result", "results", "lead", "leads", "led",    "leading", "trailed", "trailing", "victory",
     "defeat", "scoreline", "final"};
 constexpr std::string_view SCORE_AFTER[] = {"win", "victory", "defeat", "loss", "draw", "lead", "tie", "thrashing", "rout"};
+// The words of a ratio before its numbers ("aspect ratio 16:10", "odds of 5:4") and after them
+// ("a 1:10 mix").
+constexpr std::string_view RATIO_BEFORE[] = {"ratio", "ratios", "aspect", "proportion", "proportions", "odds", "scale",
+                                             "mix", "mixed", "mixing", "mixture", "dilute", "diluted", "dilution", "format"};
+// The words of the clock that may join a word of a ratio to its numbers ("diluted at 1:10").
+constexpr std::string_view RATIO_JOINERS[] = {"at"};
+constexpr std::string_view RATIO_AFTER[] = {"ratio", "ratios", "odds", "scale", "mix", "mixture", "proportion", "dilution",
+                                            "aspect", "split", "majority", "margin"};
+// A number of a score or a ratio: five digits or more are the number they are ("1:50000" is one
+// to fifty thousand), where the cardinal says a long run of digits digit by digit.
+std::optional<std::string> ratio_number(std::string_view digits) {
+    if (digits.size() >= 5 && digits.front() != '0' && ascii::is_digits(digits))
+        if (const std::optional<uint128> value = parse_uint128(digits)) return number_to_words_and(*value);
+    return cardinal::parse(digits);
+}
+
+// The books of scripture whose chapter and verse a colon joins ("John 3:16").
+constexpr std::string_view BOOKS[] = {
+    "acts", "amos", "chronicles", "colossians", "cor", "corinthians", "daniel", "deuteronomy", "ecclesiastes",
+    "eph", "ephesians", "esther", "exodus", "ezekiel", "ezra", "galatians", "gen", "genesis", "habakkuk",
+    "haggai", "heb", "hebrews", "hosea", "isa", "isaiah", "james", "jer", "jeremiah", "job", "joel", "john",
+    "jonah", "joshua", "jude", "judges", "kings", "lamentations", "leviticus", "luke", "malachi", "mark",
+    "matt", "matthew", "micah", "nahum", "nehemiah", "obadiah", "peter", "philemon", "philippians",
+    "proverbs", "ps", "psalm", "psalms", "rev", "revelation", "revelations", "rom", "romans", "ruth",
+    "samuel", "thessalonians", "timothy", "titus", "zechariah", "zephaniah"};
 constexpr std::string_view TIME_BEFORE[] = {"at", "until", "till", "from", "before", "after", "around", "about", "by"};
 constexpr std::string_view VERSION_BEFORE[] = {"version", "versions", "release", "update", "firmware", "build", "ver"};
 constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-"};
@@ -97,6 +126,11 @@ constexpr std::string_view RATE_CURRENCIES[] = {"dollar", "dollars", "euro", "eu
 constexpr std::string_view RATE_TIMES[] = {"second", "minute", "min", "hour", "hr", "h", "day", "night", "week", "weekend", "fortnight", "month", "quarter", "year", "decade"};
 constexpr rate_reading::Language RATES{.per = "per", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
+// The classes that read a word of capitals and digits before it is read as a code here: the
+// serial class reads English codes ("BA117", "SW1A") but for capitals with a last digit of 0, 1
+// or 2 ("NW1", "M1", "CO2"), which are read here as the others are ("NW one").
+constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse, serial::parse};
+
 // Grouped by blanks, a number takes either mark as its decimal sign; English classes say leading
 // zeros themselves.
 constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, money::parse, spell_digits, false, telephone::parse, false, cardinal::parse};
@@ -131,8 +165,9 @@ const Language ENGLISH{.signs = &SIGNS, .heights = &HEIGHTS,
                        .internet_address = electronic::parse,
                        .slashes = &SLASHES,
                        .rates = &RATES,
-                       .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "to", cardinal::parse, false, VERSUS, false,
-                                  CLOCK_WORDS},
+                       .scores = {.before = SCORE_BEFORE, .after = SCORE_AFTER, .not_after = TIME_BEFORE, .to = "to",
+                                  .cardinal = ratio_number, .versus = VERSUS, .not_before = CLOCK_WORDS,
+                                  .ratio_before = RATIO_BEFORE, .ratio_after = RATIO_AFTER, .ratio_joiners = RATIO_JOINERS, .books = BOOKS},
                        .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
                        .short_names = SHORT_NAMES,
                        .months = MONTHS,
@@ -142,7 +177,10 @@ const Language ENGLISH{.signs = &SIGNS, .heights = &HEIGHTS,
                        .spaced_measure = measure::parse,
                        .spaced_cardinal = cardinal::parse,
                        .number_word = "number",
+                       .code_cardinal = cardinal::parse,
                        .hyphened_cardinal = cardinal::parse,
+                       .code_digits = spell_digits,
+                       .code_classes = CODE_CLASSES,
                        .round_the_clock = cardinal::parse,
                        .slashed_words = electronic::parse,
                        .abbreviations = &abbreviations::ENGLISH,

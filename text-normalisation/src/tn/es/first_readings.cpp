@@ -34,6 +34,22 @@ constexpr std::string_view SCORE_BEFORE[] = {
     "acaba",    "acabaron", "finalizó", "resultado", "marcador", "venció", "vence",    "vencieron", "derrotó",
     "goleó",    "cayó",    "victoria", "derrota",  "gano",     "perdio",  "empato",   "termino",  "acabo"};
 constexpr std::string_view SCORE_AFTER[] = {"victoria", "derrota", "empate", "triunfo", "goleada"};
+// The words of a ratio before its numbers ("en proporción 16:10", "escala 1:50") and after them.
+constexpr std::string_view RATIO_BEFORE[] = {"proporci\u00F3n", "proporcion", "proporciones", "relaci\u00F3n", "relacion",
+                                             "ratio", "raz\u00F3n", "escala", "formato", "cuota", "cuotas", "mezcla",
+                                             "mezclar", "diluci\u00F3n", "diluir", "diluido", "diluida"};
+// The words of the clock that may join a word of a ratio to its numbers ("diluido a 1:10").
+constexpr std::string_view RATIO_JOINERS[] = {"a"};
+constexpr std::string_view RATIO_AFTER[] = {"proporci\u00F3n", "ratio", "escala", "mezcla", "diluci\u00F3n", "mayor\u00EDa"};
+// The books of scripture whose chapter and verse a colon joins ("John 3:16").
+constexpr std::string_view BOOKS[] = {
+    "am\u00F3s", "ap", "apocalipsis", "colosenses", "cor", "corintios", "cr\u00F3nicas", "daniel",
+    "deuteronomio", "eclesiast\u00E9s", "efesios", "esdras", "ester", "exodo", "ezequiel", "filipenses",
+    "genesis", "g\u00E1latas", "g\u00E9nesis", "hebreos", "hechos", "isa\u00EDas", "jerem\u00EDas", "jn",
+    "job", "joel", "jon\u00E1s", "josu\u00E9", "juan", "judas", "jueces", "lamentaciones", "lc",
+    "lev\u00EDtico", "lucas", "malaqu\u00EDas", "marcos", "mateo", "mc", "miqueas", "mt", "nehem\u00EDas",
+    "n\u00FAmeros", "oseas", "pedro", "proverbios", "reyes", "rom", "romanos", "rut", "sal", "salmo",
+    "salmos", "samuel", "santiago", "tesalonicenses", "timoteo", "tito", "zacar\u00EDas", "\u00E9xodo"};
 constexpr std::string_view TIME_BEFORE[] = {"las", "la", "a", "hasta", "desde", "sobre"};
 constexpr std::string_view VERSION_BEFORE[] = {"versión", "version", "versiones", "actualización", "release", "firmware"};
 // The words a section's number follows, its parts said with "punto" ("capítulo cinco punto uno").
@@ -135,8 +151,9 @@ const Language SPANISH{.signs = &SIGNS, .heights = &HEIGHTS,
                        .slashes = &SLASHES,
                        .rates = &RATES,
                        .english_date = date::parse,
-                       .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "a", cardinal::parse, false, VERSUS, false,
-                                  CLOCK_WORDS},
+                       .scores = {.before = SCORE_BEFORE, .after = SCORE_AFTER, .not_after = TIME_BEFORE, .to = "a",
+                                  .cardinal = cardinal::parse, .versus = VERSUS, .not_before = CLOCK_WORDS,
+                                  .ratio_before = RATIO_BEFORE, .ratio_after = RATIO_AFTER, .ratio_joiners = RATIO_JOINERS, .books = BOOKS},
                        .versions = {VERSION_BEFORE, "version", "punto", cardinal::parse, spell_digits, false, SECTIONS},
                        .year_first_date = date::parse_year_first,
                        .short_names = SHORT_NAMES,
@@ -153,6 +170,7 @@ const Language SPANISH{.signs = &SIGNS, .heights = &HEIGHTS,
                        .code_cardinal = cardinal::parse,
                        .code_digits = spell_digits,
                        .code_classes = CODE_CLASSES,
+                       .house_letters = "bcdef",
                       .round_the_clock = cardinal::parse,
                       .abbreviations = &abbreviations::SPANISH,
                       .numerals = &roman_numerals::NUMERALS,

@@ -34,6 +34,23 @@ constexpr std::string_view SCORE_BEFORE[] = {
     "emporté", "l'emporte", "emporte", "victoire", "défaite", "score", "terminé", "termine", "fini", "finit",
     "mené",   "mène",   "imposé",  "impose",  "résultat", "gagne", "perdait", "s'impose"};
 constexpr std::string_view SCORE_AFTER[] = {"victoire", "défaite", "nul"};
+// The words of a ratio before its numbers ("au format 16:10", "échelle 1:25") and after them.
+constexpr std::string_view RATIO_BEFORE[] = {"rapport", "ratio", "proportion", "proportions", "format", "\u00E9chelle",
+                                             "echelle", "cote", "cotes", "m\u00E9lange", "m\u00E9langer", "dilution",
+                                             "dilu\u00E9", "dilu\u00E9e", "diluer"};
+// The words of the clock that may join a word of a ratio to its numbers ("dilué à 1:10").
+constexpr std::string_view RATIO_JOINERS[] = {"\u00E0"};
+constexpr std::string_view RATIO_AFTER[] = {"ratio", "rapport", "proportion", "m\u00E9lange", "dilution", "majorit\u00E9"};
+// The books of scripture whose chapter and verse a colon joins ("John 3:16").
+constexpr std::string_view BOOKS[] = {
+    "actes", "amos", "ap", "apocalypse", "chroniques", "co", "colossiens", "corinthiens", "daniel",
+    "deut\u00E9ronome", "eccl\u00E9siaste", "esdras", "esther", "exode", "galates", "gen\u00E8se",
+    "h\u00E9breux", "isa\u00EFe", "jacques", "jean", "jn", "job", "jonas", "josu\u00E9", "jo\u00EBl", "jude",
+    "juges", "j\u00E9r\u00E9mie", "lamentations", "lc", "luc", "l\u00E9vitique", "malachie", "marc",
+    "matthieu", "mc", "mich\u00E9e", "mt", "nombres", "n\u00E9h\u00E9mie", "os\u00E9e", "philippiens",
+    "pierre", "proverbes", "ps", "psaume", "psaumes", "rm", "rois", "romains", "ruth", "samuel",
+    "thessaloniciens", "timoth\u00E9e", "tite", "zacharie", "\u00E9ph\u00E9siens", "\u00E9sa\u00EFe",
+    "\u00E9z\u00E9chiel"};
 constexpr std::string_view TIME_BEFORE[] = {"à", "vers", "dès", "jusqu'à", "depuis", "avant", "après"};
 constexpr std::string_view VERSION_BEFORE[] = {"version", "versions", "release", "firmware", "build"};
 // The words a section's number follows, its parts said with "point" ("chapitre cinq point un").
@@ -118,8 +135,9 @@ const Language FRENCH{.signs = &SIGNS, .heights = &HEIGHTS,
                       .slashes = &SLASHES,
                       .rates = &RATES,
                       .english_date = date::parse,
-                      .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "\u00E0", cardinal::parse, false, VERSUS, false,
-                                 CLOCK_WORDS},
+                      .scores = {.before = SCORE_BEFORE, .after = SCORE_AFTER, .not_after = TIME_BEFORE, .to = "\u00E0",
+                                 .cardinal = cardinal::parse, .versus = VERSUS, .not_before = CLOCK_WORDS,
+                                 .ratio_before = RATIO_BEFORE, .ratio_after = RATIO_AFTER, .ratio_joiners = RATIO_JOINERS, .books = BOOKS},
                       .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits, false, SECTIONS},
                       .year_first_date = date::parse_year_first,
                       .short_names = SHORT_NAMES,
@@ -133,6 +151,7 @@ const Language FRENCH{.signs = &SIGNS, .heights = &HEIGHTS,
                       .code_cardinal = cardinal::parse,
                       .code_digits = spell_digits,
                       .code_classes = CODE_CLASSES,
+                      .house_letters = "abcdf",
                       .round_the_clock = cardinal::parse,
                       .abbreviations = &abbreviations::FRENCH,
                       .numerals = &roman_numerals::NUMERALS,

@@ -25,6 +25,10 @@ namespace {
 using namespace tn::first_readings;
 
 constexpr std::string_view SCORE_BEFORE[] = {"स्कोर", "स्कोरलाइन", "नतीजा", "परिणाम", "मुकाबला", "मैच"};
+// The words of a ratio before its numbers ("अनुपात 3:1") and after them ("3:1 का अनुपात").
+constexpr std::string_view RATIO_BEFORE[] = {"\u0905\u0928\u0941\u092A\u093E\u0924", "\u0905\u0928\u0941\u092A\u093E\u0924\u094B\u0902",
+                                             "\u092A\u0948\u092E\u093E\u0928\u093E", "\u0930\u0947\u0936\u093F\u092F\u094B"};
+constexpr std::string_view RATIO_AFTER[] = {"\u0905\u0928\u0941\u092A\u093E\u0924"};
 constexpr std::string_view SCORE_AFTER[] = {"जीता", "जीती", "जीते", "हारा", "हारी", "हारे", "हराया", "हराकर",
                                             "जीत", "हार", "बराबरी", "ड्रॉ"};
 constexpr std::string_view VERSION_BEFORE[] = {"वर्जन", "वर्ज़न", "संस्करण", "version"};
@@ -67,7 +71,8 @@ const Language HINDI{.signs = &SIGNS, .heights = &HEIGHTS,
                      .glued_units = &GLUED,
                      .slashes = &SLASHES,
                      .rates = &RATES,
-                     .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "", cardinal::parse},
+                     .scores = {.before = SCORE_BEFORE, .after = SCORE_AFTER, .cardinal = cardinal::parse,
+                                .ratio_before = RATIO_BEFORE, .ratio_after = RATIO_AFTER},
                      .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
                      .year_first_date = date::parse_year_first,
                      .ranges = {DASHES, "se", {}, true, nullptr, money::parse, cardinal::parse},

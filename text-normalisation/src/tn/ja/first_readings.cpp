@@ -25,6 +25,10 @@ namespace {
 using namespace tn::first_readings;
 
 constexpr std::string_view SCORE_BEFORE[] = {"スコアは", "スコア", "結果は", "試合は", "得点は"};
+// The words of a ratio right before its numbers ("比率は3:1") and right after them ("3:1の割合").
+constexpr std::string_view RATIO_BEFORE[] = {"比率は", "比率", "比は", "比が", "割合は", "割合", "縮尺は", "縮尺", "アスペクト比は",
+                                             "アスペクト比", "比率が", "オッズは"};
+constexpr std::string_view RATIO_AFTER[] = {"の比率", "の割合", "の比", "で混ぜ", "に薄め", "の縮尺", "の比で"};
 constexpr std::string_view SCORE_AFTER[] = {"で勝", "で負", "で敗", "で引き分", "の勝", "の引き分", "で快勝",
                                             "で逆転", "で完勝", "で惜敗", "勝利"};
 constexpr std::string_view VERSION_BEFORE[] = {"バージョン", "バージョンは", "ver", "ver."};
@@ -79,7 +83,8 @@ const Language JAPANESE{.signs = &SIGNS, .heights = &HEIGHTS,
                         .glued_units = &GLUED,
                         .slashes = &SLASHES,
                         .rates = &RATES,
-                        .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "tai", cardinal::parse, true},
+                        .scores = {.before = SCORE_BEFORE, .after = SCORE_AFTER, .to = "tai", .cardinal = cardinal::parse,
+                                   .unspaced = true, .ratio_before = RATIO_BEFORE, .ratio_after = RATIO_AFTER},
                         .versions = {VERSION_BEFORE, "V", "ten", cardinal::parse, spell_digits, true},
                         .ranges = {DASHES, "kara", {}, true, nullptr, money::parse, cardinal::parse},
                         .fraction = fraction::parse,

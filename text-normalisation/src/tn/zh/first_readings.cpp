@@ -25,7 +25,12 @@ namespace {
 using namespace tn::first_readings;
 
 constexpr std::string_view SCORE_BEFORE[] = {"比分", "以", "比赛", "战胜", "击败", "打败", "赢了", "输了",
-                                             "踢成", "战成", "打成", "结果"};
+                                             "踢成", "战成", "打成", "结果", "比分是", "比分为", "比分為", "结果是", "以总比分"};
+// The words of a ratio right before its numbers ("比例为3:1", "比例尺1:50000") and right after
+// them ("3:1的比例").
+constexpr std::string_view RATIO_BEFORE[] = {"比例", "比例是", "比例为", "比例為", "比率", "比率是", "比率为", "比例尺", "比例尺为",
+                                             "比例尺是", "比值", "比值为", "比值是"};
+constexpr std::string_view RATIO_AFTER[] = {"的比例", "比例", "的比率", "的比例尺"};
 constexpr std::string_view SCORE_AFTER[] = {"获胜", "胜", "取胜", "战胜", "击败", "赢", "输", "落败", "告负",
                                             "战平", "打平", "的比分"};
 constexpr std::string_view VERSION_BEFORE[] = {"版本", "版本号", "版本为", "版本是"};
@@ -83,7 +88,8 @@ const Language CHINESE{.signs = &SIGNS, .heights = &HEIGHTS,
                        .glued_units = &GLUED,
                        .slashes = &SLASHES,
                        .rates = &RATES,
-                       .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "bi", cardinal::parse, true},
+                       .scores = {.before = SCORE_BEFORE, .after = SCORE_AFTER, .to = "bi", .cardinal = cardinal::parse,
+                                  .unspaced = true, .ratio_before = RATIO_BEFORE, .ratio_after = RATIO_AFTER},
                        .versions = {VERSION_BEFORE, "V", "dian", cardinal::parse, spell_digits, true},
                        .ranges = {DASHES, "dao", {}, true, nullptr, money::parse, cardinal::parse},
                        .fraction = fraction::parse,
