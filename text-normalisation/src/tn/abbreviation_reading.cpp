@@ -761,6 +761,8 @@ bool goes_on_after(std::string_view before, std::string_view after, const Langua
         const size_t first_space = spaced ? row.written.find(' ') : NONE;
         for (const bool capital : {false, true}) {
             if (capital && !ascii::is_lower(row.written.front())) continue;
+            // Written with a capital, a word between names is an initial or a numeral ("Henry V.").
+            if (capital && row.place == Place::between_names) continue;
             if (goes_on && ends_in(row.written, capital) &&
                 (row.place != Place::in_name || language.capitalised_nouns || begins_lower_case(after) ||
                  name_goes_on(after, language)))

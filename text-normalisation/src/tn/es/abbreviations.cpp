@@ -246,7 +246,15 @@ constexpr std::string_view SENTENCE_STARTS[] = {
     "fue", "son", "era", "hay", "ha", "han", "su", "sus", "mi", "mis", "tu", "nuestro", "nuestra", "ya", "luego",
     "después", "antes", "además", "aunque", "porque", "gracias", "muy", "más"};
 
+// The letter that is a word in text of another language ("No. I disagree"), and the words after a
+// numeral that no such word stands before.
+constexpr std::string_view LETTER_WORDS[] = {"I"};
+constexpr std::string_view NUMERAL_FOLLOWERS[] = {"y", "o", "de", "del", "en", "a", "al", "con", "por", "para", "que"};
+
 constinit const abbreviation_reading::Language SPANISH{.rows = ROWS, .particles = PARTICLES, .month_links = MONTH_LINKS,
-                                             .word_forms = WORD_FORMS, .number_heads = NUMBER_HEADS, .sentence_starts = SENTENCE_STARTS};
+                                             .word_forms = WORD_FORMS, .letter_words = LETTER_WORDS, .numeral_followers = NUMERAL_FOLLOWERS, .number_heads = NUMBER_HEADS, .sentence_starts = SENTENCE_STARTS};
+
+constinit const std::span<const std::string_view> LETTERS_AS_WORDS = LETTER_WORDS;
+constinit const std::span<const std::string_view> FOLLOWERS_OF_NUMERALS = NUMERAL_FOLLOWERS;
 
 }  // namespace veve::tn::es::abbreviations

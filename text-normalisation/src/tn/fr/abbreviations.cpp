@@ -227,6 +227,11 @@ constexpr std::string_view SENTENCE_STARTS[] = {
     "son", "sa", "ses", "leur", "leurs", "notre", "votre", "mon", "ma", "mes", "puis", "ensuite", "alors", "ainsi",
     "cependant", "pourtant", "car", "donc", "merci", "très", "plus", "y"};
 
-constinit const abbreviation_reading::Language FRENCH{.rows = ROWS, .particles = PARTICLES, .word_forms = WORD_FORMS, .number_heads = NUMBER_HEADS, .sentence_starts = SENTENCE_STARTS};
+// The letter that is a word in text of another language ("No. I disagree"), and the words after a
+// numeral that no such word stands before.
+constexpr std::string_view LETTER_WORDS[] = {"I"};
+constexpr std::string_view NUMERAL_FOLLOWERS[] = {"et", "ou", "de", "du", "des", "en", "à", "au", "avec", "par", "pour", "que"};
+
+constinit const abbreviation_reading::Language FRENCH{.rows = ROWS, .particles = PARTICLES, .word_forms = WORD_FORMS, .letter_words = LETTER_WORDS, .numeral_followers = NUMERAL_FOLLOWERS, .number_heads = NUMBER_HEADS, .sentence_starts = SENTENCE_STARTS};
 
 }  // namespace veve::tn::fr::abbreviations
