@@ -689,8 +689,10 @@ bool initial_goes_on(std::string_view before, std::string_view after, const Lang
     joined += after.substr(0, to);
     const Readings readings(joined);
     const size_t own = before.size() - from;
+    // Also a single letter before a name, which the numerals leave as written ("John V. Smith").
     for (size_t k = 0; k < readings.words().size(); ++k)
-        if (readings.words()[k].end == own) return is_initial(readings, k, language);
+        if (readings.words()[k].end == own)
+            return is_initial(readings, k, language) || (initial_word(readings, k) && initials_name(readings, k + 1, language));
     return false;
 }
 

@@ -37,7 +37,8 @@ enum class Place : uint8_t {
     // "Acme Inc.", "King Jr. Day"): read wherever it stands, its full stop the sentence's only
     // where no more of a name follows (see `sentence_starts`).
     in_name,
-    // Between two names, as written in lower case: "Smith v. Jones", "Liverpool v Chelsea".
+    // Between two names, only as written in lower case ("Smith v. Jones", "Liverpool v Chelsea";
+    // with a capital it is an initial or a numeral: "John V. Smith", "Henry V.").
     between_names,
 };
 

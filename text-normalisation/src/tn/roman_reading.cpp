@@ -93,7 +93,8 @@ private:
 
         // A single letter before a name is an initial ("John D. Rockefeller").
         const bool bare = word.core_end == word.end || (word.core_end + 1 == word.end && sentence_[word.core_end] == '.');
-        const bool initial = numeral.size() == 1 && bare && i + 1 < all_.size() && is_name(readings_.core(all_[i + 1]));
+        const bool initial = numeral.size() == 1 && bare && i + 1 < all_.size() && is_name(readings_.core(all_[i + 1])) &&
+                             !first_readings::is_one_of(readings_.lowered(i + 1), language_.sentence_starts);
         if (joined && is_name(before_core) && value < 40 && !initial) {
             RulerPlace place;
             bool ruler = first_readings::is_one_of(before, language_.rulers);

@@ -55,6 +55,9 @@ struct Language {
     // the numeral. A language without such letters reads the numeral there always.
     Words letter_words{};
     Words numeral_followers{};
+    // Lower case: words with a capital after a letter and its full stop that begin a sentence
+    // rather than a name the letter is an initial of ("Henry V. He left", not "John V. Smith").
+    Words sentence_starts{};
     // The ruler's number said ("the eighth", "sexto", "der Vierzehnte", "quatorze").
     std::string (*ruler)(int value, const RulerPlace& place) = nullptr;
     // The number itself said ("two", "veintiuno").

@@ -419,6 +419,19 @@ constexpr std::string_view HEADS[] = {
     "ref",      "registration", "room",  "seat",     "section",  "serial",   "series",  "symphony",  "telephone",
     "ticket",   "track",    "unit",      "version",  "volume"};
 
+// The words a sentence begins with, both lists in one, for the numerals.
+constexpr std::string_view OPENINGS[] = {
+    "a", "about", "after", "against", "an", "and", "as", "at", "before", "behind", "below", "beside",
+    "between", "beyond", "but", "by", "during", "for", "from", "if", "in", "into", "near", "nor", "of", "off",
+    "on", "onto", "or", "over", "per", "since", "so", "than", "that", "the", "these", "this", "those",
+    "through", "to", "toward", "towards", "under", "until", "upon", "via", "with", "within", "without", "yet",
+    "my", "your", "his", "her", "its", "our", "their", "i", "he", "she", "it", "we", "they", "you", "there",
+    "here", "then", "now", "today", "yesterday", "tomorrow", "however", "also", "meanwhile", "still", "later",
+    "earlier", "what", "who", "when", "where", "why", "how", "which", "all", "some", "many", "most", "each",
+    "every", "both", "no", "not", "one", "shares", "please", "thanks", "thank", "while", "although", "though",
+    "because", "once", "is", "was", "are", "were", "will", "has", "had", "have", "do", "does", "did", "can",
+    "could", "should", "would", "may"};
+
 constexpr std::string_view LETTERS_AS_WORDS[] = {"I"};
 constexpr std::string_view FOLLOWERS[] = {"and", "or", "of", "in", "on", "at", "for", "to", "from", "with", "by", "as",
                                           "vs", "versus", "through", "shows", "show", "illustrates", "depicts", "lists",
@@ -433,5 +446,6 @@ constinit const abbreviation_reading::Language ENGLISH{
 constinit const std::span<const std::string_view> NUMBER_HEADS = HEADS;
 constinit const std::span<const std::string_view> LETTER_WORDS = LETTERS_AS_WORDS;
 constinit const std::span<const std::string_view> NUMERAL_FOLLOWERS = FOLLOWERS;
+constinit const std::span<const std::string_view> SENTENCE_OPENINGS = OPENINGS;
 
 }  // namespace veve::tn::en::abbreviations

@@ -16,5 +16,7 @@ extern const std::span<const std::string_view> NUMBER_HEADS;
 // does not stand before ("fig. I and II", "fig. I of the paper"), lower case.
 extern const std::span<const std::string_view> LETTER_WORDS;
 extern const std::span<const std::string_view> NUMERAL_FOLLOWERS;
+// The words a sentence begins with ("he", "the", "it"), lower case.
+extern const std::span<const std::string_view> SENTENCE_OPENINGS;
 
 }  // namespace veve::tn::en::abbreviations

@@ -61,6 +61,7 @@ const roman_reading::Language ENGLISH{.rulers = RULERS, .queens = QUEENS, .title
                                       .reply_heads = abbreviations::NUMBER_HEADS,
                                       .letter_words = abbreviations::LETTER_WORDS,
                                       .numeral_followers = abbreviations::NUMERAL_FOLLOWERS,
+                                      .sentence_starts = abbreviations::SENTENCE_OPENINGS,
                                       .ruler = ruler, .cardinal = cardinal};
 
 }  // namespace veve::tn::en::roman_numerals
