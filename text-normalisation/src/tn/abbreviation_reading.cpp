@@ -702,8 +702,10 @@ bool goes_on_after(std::string_view before, std::string_view after, const Langua
     // Only a text ending in a full stop may end in such a row.
     if (!before.ends_with('.')) return false;
     after = text::trim_view(after);
-    if (before.size() >= 2 && !ascii::is_lower(before[before.size() - 2]) && !ascii::is_digit(before[before.size() - 2]) &&
-        (before.size() == 2 || !ascii::is_letter(before[before.size() - 3]) || static_cast<unsigned char>(before[before.size() - 2]) >= 0x80) &&
+    // An initial: a capital (ASCII, or the last byte of one that is not) alone before its full stop.
+    if (before.size() >= 2 &&
+        ((ascii::is_upper(before[before.size() - 2]) && (before.size() == 2 || !ascii::is_letter(before[before.size() - 3]))) ||
+         static_cast<unsigned char>(before[before.size() - 2]) >= 0x80) &&
         initial_goes_on(before, after, language))
         return true;
     // Most texts end in a word no such row ends in, told by the two bytes before the full stop.
