@@ -85,9 +85,19 @@ TEST(WrittenGluedTokens, ANameGluedToItsNumberOrVersionIsTheNameAndTheNumber) {
 }
 
 TEST(WrittenGluedTokens, WhatOnlyLooksLikeANamedVersionIsNoVersion) {
-    // A currency's letters before an amount with cents, a name in one case before a number.
-    const std::vector<std::string> tokens{"USD3.50", "EUR12.99", "Fr3.50", "Rs5.00", "abc123", "ABCDEFGHIJ12"};
+    // A currency's code before an amount with cents is money (which Chinese says with its
+    // point: "san dian wu ling meiyuan"); a name in one case before a number is no version.
+    const std::vector<std::string> codes{"USD3.50", "EUR12.99"};
+    const std::vector<std::string> tokens{"Fr3.50", "Rs5.00", "abc123", "ABCDEFGHIJ12"};
     for (const GluedLanguage& language : gluedLanguages()) {
+        for (const std::string& token : codes) {
+            const std::string text = language.before + token + language.after;
+            for (const bool grammar : {true, false}) {
+                const std::string said = said_on_path(grammar, text, language.code);
+                EXPECT_EQ(said.find(token.substr(0, 3)), std::string::npos)
+                    << language.code << (grammar ? " veve_tn_fst: " : " sentence search: ") << text << "\n  said: " << said;
+            }
+        }
         for (const std::string& token : tokens) {
             const std::string text = language.before + token + language.after;
             for (const bool grammar : {true, false}) {

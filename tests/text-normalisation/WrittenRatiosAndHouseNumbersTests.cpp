@@ -161,7 +161,7 @@ TEST(WrittenHouseNumbers, ANumberWithOneLetterGluedIsTheNumberAndTheLetter) {
         std::vector<std::string> words;
     };
     const std::vector<HouseLanguage> languages{
-        {"de", "abcdefABCDEF", {"Er", "wohnt", "in", "der", "Goethestra\u00DFe", "heute"}},
+        {"de", "abcdeABCDEF", {"Er", "wohnt", "in", "der", "Goethestra\u00DFe", "heute"}},
         {"fr", "abcdfABCDF", {"Il", "habite", "au", "pr\u00E8s", "de", "hier"}},
         {"es", "bcdefABCDEF", {"Vive", "en", "la", "calle", "Mayor", "hoy"}},
         {"en", "abcdefABCDEF", {"He", "lives", "at", "flat", "number", "today"}}};
@@ -245,6 +245,7 @@ TEST(WrittenHouseNumbers, NeighboursKeepTheirOwnReading) {
         add("de", "Die 1990er und der 3. Platz, XIV. und 4K.", {"vier K"}, {"er", "drei a"});
         add("de", "Es dauert " + d + "h und " + d + "x mehr.", {}, {ratio_alone(n, "de") + " h", ratio_alone(n, "de") + " x"});
         add("de", "Es wiegt " + d + "g heute.", {}, {ratio_alone(n, "de") + " g"});
+        add("de", "Siehe S. " + d + "f. dazu.", {}, {ratio_alone(n, "de") + " f"});
         add("fr", "Rendez-vous \u00E0 14:30 demain.", {"quatorze heures trente"}, {"quatorze \u00E0 trente"});
         add("fr", "Le " + d + "e et le 1er et la 1re.", {"premier"}, {ratio_alone(n, "fr") + " e"});
         add("fr", "Il pese " + d + "g et " + d + "kg.", {}, {ratio_alone(n, "fr") + " g"});

@@ -361,5 +361,47 @@ TEST(WrittenTokenShapes, AReadingThatTakesAMarkLeavesTheSpacingOfTheOthers) {
     }
 }
 
+// A sentence that ends in a word read with its abbreviation's full stop ("3 p.m.", "the U.S.",
+// "10 Min.") keeps its own stop, at the text's end and before the next sentence, on both paths:
+// the voice hears where it ends. A zone after a time's marker ("p.m. EST") stays the time's.
+TEST(WrittenTokenShapes, ASentenceEndingInAnAbbreviationsStopKeepsItsStop) {
+    struct Ending {
+        const char* lang;
+        std::vector<std::string> before;
+        std::vector<std::string> endings;  // "%" is a number
+        std::vector<std::string> next;     // a sentence that may follow
+    };
+    const std::vector<Ending> endings{
+        {"en", {"We", "met", "at"}, {"% p.m.", "% a.m.", "%:15 p.m.", "% P.M.", "% A.D.", "% B.C."}, {"Then we left.", "It rained."}},
+        {"en", {"She", "moved", "to"}, {"the U.S.", "the U.K.", "the U.S.A."}, {"Then we left.", "It rained."}},
+        {"en", {"It", "took"}, {"% min.", "% hrs.", "% sec.", "% lbs."}, {"Then we left.", "It rained."}},
+        {"de", {"Es", "dauerte"}, {"% Std.", "% Min.", "% Sek."}, {"Dann gingen wir.", "Wir warteten."}},
+    };
+    std::mt19937_64 random(142'500'000);
+    for (int round = 0; round < 240; ++round) {
+        const Ending& ending = endings[random() % endings.size()];
+        std::string word = ending.endings[random() % ending.endings.size()];
+        if (const size_t at = word.find('%'); at != std::string::npos) word.replace(at, 1, std::to_string(between(random, 1, 12)));
+        std::string text;
+        for (const std::string& w : ending.before) text += w + " ";
+        text += word;
+        const bool more = random() % 2 == 0;
+        const std::string next = ending.next[random() % ending.next.size()];
+        if (more) text += " " + next;
+        expect_read_alike(text, ending.lang, [&](const std::string& said) {
+            const std::vector<std::string> words = WrittenSentenceProperty::words_of(said);
+            EXPECT_EQ(std::count(words.begin(), words.end(), "."), more ? 2 : 1) << text << "\n  said: " << said;
+            EXPECT_TRUE(said.ends_with(".")) << text << "\n  said: " << said;
+            if (more) {
+                EXPECT_NE(said.find(". " + next.substr(0, next.find(' '))), std::string::npos) << text << "\n  said: " << said;
+            }
+        });
+    }
+    for (const bool grammar : {false, true}) {
+        EXPECT_EQ(said_on_path(grammar, "We landed at 10:05 p.m. EST.", "en"), "We landed at ten oh five PM EST.");
+        EXPECT_EQ(said_on_path(grammar, "We landed at 10:30 P.M. E.S.T", "en"), "We landed at ten thirty PM EST");
+    }
+}
+
 }  // namespace
 }  // namespace veve::testing

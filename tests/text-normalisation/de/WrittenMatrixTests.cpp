@@ -308,7 +308,11 @@ std::vector<WrittenPiece> measure(std::mt19937_64& random, const MatrixFrame& fr
     for (const std::string& word : WrittenSentenceProperty::words_of(value == 1 ? unit.one : unit.many)) said.push_back(word);
     // A unit of one letter is a unit only after a blank.
     const bool attached = std::string_view(unit.written).size() > 1 && std::string_view(unit.written) != "Std." && between(random, 0, 3) == 0;
-    return framed(frame, {number_piece(std::to_string(value) + (attached ? "" : " ") + unit.written, said)});
+    std::vector<WrittenPiece> pieces{number_piece(std::to_string(value) + (attached ? "" : " ") + unit.written, said)};
+    // A word after a unit written with its full stop: where a sentence could end there, the
+    // stop would be the sentence's too, and said.
+    if (std::string_view(unit.written).ends_with('.')) pieces.push_back(plain_piece(pick(random, FILLERS)));
+    return framed(frame, pieces);
 }
 
 const std::vector<std::string> MONTHS{"januar", "februar", "maerz", "april", "mai", "juni", "juli", "august", "september", "oktober", "november", "dezember"};
@@ -607,7 +611,7 @@ const WrittenMatrix& german_matrix() {
                                         not_written_back("code", code),
                                         abbreviation_class(ABBREVIATIONS, AFTER),
                                         numeral_class(NUMERALS, AFTER),
-                                        {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), counted_rate_row({[](int64_t n) { return words(n); }, "pro", {"Tabletten", "Mal", "Tassen", "Besuche"}, {"Tag", "Woche", "Monat", "Jahr", "Nacht"}}), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); }), ratio_row({.words = [](int64_t n) { return words(n); }, .to = "zu", .before = {"Verh\u00E4ltnis", "im Verh\u00E4ltnis", "im Verh\u00E4ltnis von", "Ma\u00DFstab", "Format", "Seitenverh\u00E4ltnis"}, .after = {"Verh\u00E4ltnis", "Mischung"}, .thousands = "."}), house_number_row({[](int64_t n) { return words(n); }, "abcdefABCDEF", {"Goethestra\u00DFe", "Hausnummer", "Zimmer", "Gleis", "Klasse"}}), not_written_back("english date", english_date)})),
+                                        {"year", year}}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech()), counted_rate_row({[](int64_t n) { return words(n); }, "pro", {"Tabletten", "Mal", "Tassen", "Besuche"}, {"Tag", "Woche", "Monat", "Jahr", "Nacht"}}), round_the_clock_row([](int64_t n) { return words(n); }), hyphened_name_row([](int64_t n) { return words(n); }), ratio_row({.words = [](int64_t n) { return words(n); }, .to = "zu", .before = {"Verh\u00E4ltnis", "im Verh\u00E4ltnis", "im Verh\u00E4ltnis von", "Ma\u00DFstab", "Format", "Seitenverh\u00E4ltnis"}, .after = {"Verh\u00E4ltnis", "Mischung"}, .thousands = "."}), house_number_row({[](int64_t n) { return words(n); }, "abcdeABCDEF", {"Goethestra\u00DFe", "Hausnummer", "Zimmer", "Gleis", "Klasse"}}), not_written_back("english date", english_date)})),
                                        {{"uhr", "Uhr", "h"}},
                                        ".:/%-"});
     return matrix;

@@ -11,6 +11,7 @@
 #include "tn/es/abbreviations.h"
 #include "tn/fr/abbreviations.h"
 #include "tn/en/address.h"
+#include "tn/first_readings.h"
 #include "tn/roman_reading.h"
 #include "tn/en/serial.h"
 #include "tn/en/whitelist.h"
@@ -86,14 +87,18 @@ std::optional<std::string> english_name(std::string_view word) {
 // full stop: the first readings read it with the words after it.
 bool english_goes_on(std::string_view before, std::string_view after) {
     return tn::abbreviation_reading::goes_on_after(before, after, tn::en::abbreviations::ENGLISH) ||
-           tn::en::address::ends_in_house_direction(before);
+           tn::en::address::ends_in_house_direction(before) || tn::first_readings::capitals_go_on(before, after);
 }
-bool spanish_goes_on(std::string_view before, std::string_view after) { return tn::abbreviation_reading::goes_on_after(before, after, tn::es::abbreviations::SPANISH); }
-bool french_goes_on(std::string_view before, std::string_view after) { return tn::abbreviation_reading::goes_on_after(before, after, tn::fr::abbreviations::FRENCH); }
+bool spanish_goes_on(std::string_view before, std::string_view after) {
+    return tn::abbreviation_reading::goes_on_after(before, after, tn::es::abbreviations::SPANISH) || tn::first_readings::capitals_go_on(before, after);
+}
+bool french_goes_on(std::string_view before, std::string_view after) {
+    return tn::abbreviation_reading::goes_on_after(before, after, tn::fr::abbreviations::FRENCH) || tn::first_readings::capitals_go_on(before, after);
+}
 // German writes an ordinal with a full stop after a roman numeral too ("im XIX. Jahrhundert").
 bool german_goes_on(std::string_view before, std::string_view after) {
     return tn::abbreviation_reading::goes_on_after(before, after, tn::de::abbreviations::GERMAN) ||
-           tn::roman_reading::ends_in_pointed_numeral(before);
+           tn::roman_reading::ends_in_pointed_numeral(before) || tn::first_readings::capitals_go_on(before, after);
 }
 
 driver::LanguageReaders readers_of(Language language, std::optional<std::string> (*name)(std::string_view)) {

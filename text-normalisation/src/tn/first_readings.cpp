@@ -5,6 +5,7 @@
 #include "ascii.h"
 #include "text.h"
 #include "tn/abbreviation_reading.h"
+#include "tn/currency_reading.h"
 #include "tn/english_date_reading.h"
 #include "tn/fraction_shape.h"
 #include "tn/height_reading.h"
@@ -1508,7 +1509,65 @@ void read_years_after(Readings& readings, Words before, Reader year, Reader meas
     }
 }
 
+bool capitals_go_on(std::string_view before, std::string_view after) {
+    if (!before.ends_with('.') || before.size() < 4) return false;
+    // The word before: letters with full stops between them ("p.m.", "U.S.").
+    size_t begin = before.size() - 1;
+    while (begin > 0 && (ascii::is_letter(before[begin - 1]) || before[begin - 1] == '.')) --begin;
+    const std::string_view word = before.substr(begin, before.size() - 1 - begin);
+    if (word.find('.') == std::string_view::npos || !ascii::is_letter(word.front()) || !ascii::is_letter(word.back())) return false;
+    // Capitals, perhaps with full stops between them ("EST", "E.S.T.").
+    size_t end = 0, capitals = 0;
+    for (; end < after.size() && (ascii::is_upper(after[end]) || (after[end] == '.' && end > 0)); ++end) capitals += after[end] != '.';
+    return capitals >= 2 && (end == after.size() || !ascii::is_alphanumeric(after[end]));
+}
+
 namespace {
+
+// The full stop that ends a sentence after a word that the classes would read with it as an
+// abbreviation's: a dotted one ("3 p.m.", "the U.S."), or a unit written with its stop after a
+// number ("5 Std.", "10 Min."). Taken apart as the sentence's own, it
+// stays, and the voice hears the sentence end. A sentence ends there where the text ends or the
+// next word begins with neither a lower-case letter nor a digit (as the grammar path cuts a text
+// into sentences) and is no word of capitals.
+void read_final_stops(Readings& readings, Reader measure) {
+    const std::vector<Word>& all = readings.words();
+    if (all.empty() || !readings.holds('.')) return;
+    const std::string_view s = readings.sentence();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Word& word = all[i];
+        if (word.core_end + 1 != word.end || s[word.core_end] != '.') continue;
+        if (i + 1 < all.size()) {
+            const char next = s[all[i + 1].begin];
+            if (ascii::is_lower(next) || ascii::is_digit(next)) continue;
+            if (capitals_go_on(s.substr(0, word.end), s.substr(all[i + 1].begin))) continue;
+        }
+        const std::string_view core = readings.core(word);
+        if (core.size() < 2 || !ascii::is_letter(core.back()) || readings.taken(word.core_end, word.end)) continue;
+        bool dotted = false;
+        for (size_t k = 1; k + 1 < core.size(); ++k)
+            dotted = dotted || (core[k] == '.' && ascii::is_letter(core[k - 1]) && ascii::is_letter(core[k + 1]));
+        if (!dotted && measure && i > 0 && word.core_begin == word.begin &&
+            std::all_of(core.begin(), core.end(), [](char c) { return ascii::is_letter(c); })) {
+            // The number and its unit are read here as the measure class reads them with the
+            // stop, which it may know only so ("10 Min."), and the stop is left to the sentence.
+            const Word& number = all[i - 1];
+            const std::string_view digits = readings.core(number);
+            if (digits.empty() || !ascii::is_digit(digits.back()) || number.core_end != number.end ||
+                readings.taken(number.core_begin, word.end))
+                continue;
+            const std::string written(s.substr(number.core_begin, word.end - number.core_begin));
+            const std::optional<std::string> said = measure(text::concat({digits, " ", core, "."}));
+            if (!said) continue;
+            readings.add(number.core_begin, word.core_end, {Reading::measure, written, *said});
+            readings.add(word.core_end, word.end, {Reading::other, ".", "."});
+            continue;
+        }
+        // Not a word's: the grammar path would read a name and the full stop word after it as
+        // one ("U.S" and ".").
+        if (dotted) readings.add(word.core_end, word.end, {Reading::other, ".", "."});
+    }
+}
 
 // The readings in their order, each handed to `each` as a step to take on every sentence read.
 // Over many sentences one reading goes through all of them before the next begins, so that its
@@ -1530,6 +1589,7 @@ void read_in_order(const Language& language, Each&& each) {
     if (language.round_the_clock)
         each([&](Readings& r) { read_round_the_clock(r, language.round_the_clock, language.date_words, language.unspaced); });
     if (language.rates) each([&](Readings& r) { rate_reading::read(r, *language.rates); });
+    if (language.currencies) each([&](Readings& r) { read_currency_marks(r, *language.currencies, language.unspaced); });
     if (language.slashed_words) each([&](Readings& r) { read_slashed_words(r, language.slashed_words); });
     if (language.english_date) each([&](Readings& r) { english_date_reading::read(r, language.english_date); });
     if (language.month_word_date) each([&](Readings& r) { read_month_word_dates(r, language.month_word_date, language.month_words); });
@@ -1564,6 +1624,8 @@ void read_in_order(const Language& language, Each&& each) {
     if (language.numerals) each([&](Readings& r) { roman_reading::read(r, *language.numerals); });
     if (language.abbreviations) each([&](Readings& r) { abbreviation_reading::read(r, *language.abbreviations); });
     if (!language.unspaced) each([](Readings& r) { read_wide_marks_at_edges(r); });
+    if (!language.unspaced)
+        each([&](Readings& r) { read_final_stops(r, language.signs ? language.signs->measure : nullptr); });
 }
 
 }  // namespace

@@ -87,6 +87,12 @@ private:
     std::map<size_t, Stretch> stretches_;  // by where each begins
 };
 
+// Whether the full stop that ends `before` goes on into `after` rather than ending a sentence: a
+// dotted word's ("p.m.", "U.S.") before a word of capitals, a zone or an era the word before
+// goes with ("10:05 p.m. EST", "10:30 P.M. E.S.T.", "Washington D.C. USA"). The grammar path does not cut its
+// sentences there, and the sentence's own stop is not taken from the dotted word there.
+bool capitals_go_on(std::string_view before, std::string_view after);
+
 // Whether the word is one of them (`words` in lower case): the word lower-cased (Unicode).
 bool is_one_of(std::string_view lowered, Words words);
 
@@ -284,16 +290,18 @@ void read_round_the_clock(Readings& readings, Reader cardinal, Words date_words,
 // written.
 void read_slashed_words(Readings& readings, Reader reader);
 
-struct SignWords;   // tn/sign_readings.h
-struct GluedUnits;  // tn/glued_units.h
-struct SlashWords;  // tn/slash_readings.h
+struct SignWords;      // tn/sign_readings.h
+struct CurrencyMarks;  // tn/currency_reading.h
+struct GluedUnits;     // tn/glued_units.h
+struct SlashWords;     // tn/slash_readings.h
 
 // What a language reads first, and with what: each reader runs when the language has its
 // words (an empty or null entry leaves it out), in this order, the earlier ones taking their
 // stretches first: addresses and signs (tn/sign_readings.h), numbers with a slash the words
 // around make dates or references (tn/slash_readings.h), rates ("200 mg/day",
-// tn/rate_reading.h), dates with an English month name (tn/english_date_reading.h), scores,
-// versions, dates written year first, short names of days and months, the dashes of ranges,
+// tn/rate_reading.h), amounts with a currency's code or sign (tn/currency_reading.h), dates
+// with an English month name (tn/english_date_reading.h), scores, versions, dates written year
+// first, short names of days and months, the dashes of ranges,
 // words with their own full stop (German "03.10."), days and months with a slash, fractions,
 // digits grouped by blanks with a decimal part, digits in groups after blanks, number signs,
 // names hyphened to a number, codes, marks glued to words, numbers with leading zeros, years
@@ -334,7 +342,8 @@ struct Language {
     std::string (*code_digits)(std::string_view) = nullptr;
     std::span<const Reader> code_classes{};
     // With code_cardinal: the lower-case letters a house number takes glued after it ("12a"),
-    // none of them a unit's ("5m", "3h"), an ordinal's ("3e", "1a") or a product's ("3x").
+    // none of them a unit's ("5m", "3h"), an ordinal's ("3e", "1a"), a product's ("3x") or the
+    // German "f." of the pages following ("S. 12f.").
     std::string_view house_letters{};
     Words marks_after_words{};
     Reader round_the_clock = nullptr;  // the cardinal of read_round_the_clock
@@ -356,6 +365,9 @@ struct Language {
     // read_years_after, after the numbers' shapes, with spaced_measure.
     Words year_after{};
     Reader year = nullptr;
+    // Amounts with a currency's code or a sign beside them ("USD 300", "300 CHF", "₹250",
+    // "50 ct."), read after the rates.
+    const CurrencyMarks* currencies = nullptr;
 };
 
 // The first readings of the sentence in the language.

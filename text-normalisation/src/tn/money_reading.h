@@ -15,6 +15,38 @@
 // brings its words.
 namespace veve::tn::money_reading {
 
+// One row of a language's table of currency marks (tn/currency_reading.h): a code or a sign, the
+// currency it names, where it may stand beside its amount, and whether it names the currency's
+// hundredth part ("50 ct", "99¢"), which stands after its number only.
+template <class Currency>
+struct MarkedCurrency {
+    std::string_view mark;
+    const Currency* currency;
+    bool before = true;  // "USD 300"
+    bool after = true;   // "300 USD"
+    bool hundredth = false;
+};
+
+// The row of the mark where it stands, if any.
+template <class Currency>
+const MarkedCurrency<Currency>* marked_currency(std::span<const MarkedCurrency<Currency>> rows, std::string_view mark,
+                                                bool mark_first) {
+    for (const MarkedCurrency<Currency>& row : rows) {
+        if (row.mark == mark && (mark_first ? row.before && !row.hundredth : row.after)) return &row;
+    }
+    return nullptr;
+}
+
+// The name of the currency the mark names wherever it stands, the singular for one; none for a
+// mark of no currency.
+template <class Currency>
+std::optional<std::string> marked_name(std::span<const MarkedCurrency<Currency>> rows, std::string_view mark, bool one) {
+    for (const MarkedCurrency<Currency>& row : rows) {
+        if (row.mark == mark && !row.hundredth) return std::string(one ? row.currency->singular : row.currency->plural);
+    }
+    return std::nullopt;
+}
+
 template <class Currency>
 struct LeadingSign {
     std::string_view sign;

@@ -8,6 +8,8 @@
 #include "tn/de/measure.h"
 #include "tn/de/telephone.h"
 #include "tn/de/money.h"
+#include "itn/de/cardinal.h"
+#include "tn/currency_reading.h"
 #include "tn/de/ordinal.h"
 #include "tn/de/telephone.h"
 #include "tn/de/time.h"
@@ -132,6 +134,15 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, ',', measure::parse, m
 
 }  // namespace
 
+// The value of number words before a currency's code ("vingt CHF").
+std::optional<int64_t> said_currency_number(std::string_view words) {
+    const std::optional<int128> value = itn::de::cardinal::words_to_number(words);
+    if (!value || *value < 0 || *value > INT64_MAX) return std::nullopt;
+    return static_cast<int64_t>(*value);
+}
+
+constexpr CurrencyMarks CURRENCY_MARKS{money::read_marked, money::marked_name, said_currency_number};
+
 const Language GERMAN{.signs = &SIGNS, .heights = &HEIGHTS,
                        .glued_units = &GLUED,
                        .internet_address = telephone::parse,
@@ -158,11 +169,12 @@ const Language GERMAN{.signs = &SIGNS, .heights = &HEIGHTS,
                       .code_cardinal = cardinal::parse,
                       .code_digits = spell_digits,
                       .code_classes = CODE_CLASSES,
-                      .house_letters = "abcdef",
+                      .house_letters = "abcde",
                       .round_the_clock = cardinal::parse,
                       .abbreviations = &abbreviations::GERMAN,
                       .numerals = &roman_numerals::NUMERALS,
-                      .numbers = &NUMBERS};
+                      .numbers = &NUMBERS,
+                       .currencies = &CURRENCY_MARKS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, GERMAN); }
 void read_each(std::span<const std::string_view> sentences, std::vector<std::vector<Stretch>>& out) {

@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "text.h"
+#include "tn/de/decimal.h"
 #include "tn/de/mod.h"
 #include "tn/money_reading.h"
 
@@ -49,7 +50,92 @@ constexpr money_reading::ScaleWords SCALES{
     .has_words = [](int64_t value) { return is_spellable(magnitude(value)); },
 };
 
+// The currencies written with a code, or with a sign the amounts above do not read there, and
+// their hundredths.
+constexpr Currency SWISS_FRANC{"franken", "franken", Gender::masculine, "rappen", "rappen", Gender::masculine};
+constexpr Currency YUAN{"yuan", "yuan", Gender::masculine, "fen", "fen", Gender::masculine};
+constexpr Currency RUPEE{"rupie", "rupien", Gender::feminine, "paisa", "paise", Gender::masculine};
+constexpr Currency CANADIAN_DOLLAR{"kanadischer dollar", "kanadische dollar", Gender::masculine, "cent", "cent", Gender::masculine};
+constexpr Currency AUSTRALIAN_DOLLAR{"australischer dollar", "australische dollar", Gender::masculine, "cent", "cent", Gender::masculine};
+constexpr Currency NEW_ZEALAND_DOLLAR{"neuseeland dollar", "neuseeland dollar", Gender::masculine, "cent", "cent", Gender::masculine};
+constexpr Currency HONG_KONG_DOLLAR{"hongkong dollar", "hongkong dollar", Gender::masculine, "cent", "cent", Gender::masculine};
+constexpr Currency SINGAPORE_DOLLAR{"singapur dollar", "singapur dollar", Gender::masculine, "cent", "cent", Gender::masculine};
+constexpr Currency SWEDISH_KRONA{"schwedische krone", "schwedische kronen", Gender::feminine, "oere", "oere", Gender::neuter};
+constexpr Currency NORWEGIAN_KRONE{"norwegische krone", "norwegische kronen", Gender::feminine, "oere", "oere", Gender::neuter};
+constexpr Currency DANISH_KRONE{"daenische krone", "daenische kronen", Gender::feminine, "oere", "oere", Gender::neuter};
+constexpr Currency ZLOTY{"zloty", "zloty", Gender::masculine, "groszy", "groszy", Gender::masculine};
+constexpr Currency CZECH_KORUNA{"tschechische krone", "tschechische kronen", Gender::feminine, "heller", "heller", Gender::masculine};
+constexpr Currency FORINT{"forint", "forint", Gender::masculine, "filler", "filler", Gender::masculine};
+constexpr Currency RUBLE{"rubel", "rubel", Gender::masculine, "kopeke", "kopeken", Gender::feminine};
+constexpr Currency HRYVNIA{"hrywnja", "hrywnja", Gender::feminine, "kopeke", "kopeken", Gender::feminine};
+constexpr Currency TURKISH_LIRA{"tuerkische lira", "tuerkische lira", Gender::feminine, "kurus", "kurus", Gender::masculine};
+constexpr Currency SHEKEL{"schekel", "schekel", Gender::masculine, "agora", "agorot", Gender::feminine};
+constexpr Currency BRAZILIAN_REAL{"brasilianischer real", "brasilianische real", Gender::masculine, "centavo", "centavos", Gender::masculine};
+constexpr Currency MEXICAN_PESO{"mexikanischer peso", "mexikanische peso", Gender::masculine, "centavo", "centavos", Gender::masculine};
+constexpr Currency PESO{"peso", "peso", Gender::masculine, "centavo", "centavos", Gender::masculine};
+constexpr Currency RAND{"rand", "rand", Gender::masculine, "cent", "cent", Gender::masculine};
+constexpr Currency WON{"won", "won", Gender::masculine, "jeon", "jeon", Gender::masculine};
+constexpr Currency BAHT{"baht", "baht", Gender::masculine, "satang", "satang", Gender::masculine};
+constexpr Currency DIRHAM{"dirham", "dirham", Gender::masculine, "fils", "fils", Gender::masculine};
+constexpr Currency NAIRA{"naira", "naira", Gender::feminine, "kobo", "kobo", Gender::masculine};
+
+using Marked = money_reading::MarkedCurrency<Currency>;
+
+// Codes that are also words or other abbreviations ("ALL", "TOP", "CUP", "TRY", "ILS") are left
+// out: their currencies are read from their signs. "EUR" after its amount and "€" are read above.
+constexpr Marked MARKED[] = {
+    {"USD", &DOLLAR},                {"EUR", &EURO, true, false},    {"GBP", &POUND},
+    {"CHF", &SWISS_FRANC},           {"JPY", &YEN},                  {"CNY", &YUAN},
+    {"RMB", &YUAN},                  {"INR", &RUPEE},                {"CAD", &CANADIAN_DOLLAR},
+    {"AUD", &AUSTRALIAN_DOLLAR},     {"NZD", &NEW_ZEALAND_DOLLAR},   {"HKD", &HONG_KONG_DOLLAR},
+    {"SGD", &SINGAPORE_DOLLAR},      {"SEK", &SWEDISH_KRONA},        {"NOK", &NORWEGIAN_KRONE},
+    {"DKK", &DANISH_KRONE},          {"PLN", &ZLOTY},                {"CZK", &CZECH_KORUNA},
+    {"HUF", &FORINT},                {"RUB", &RUBLE},                {"UAH", &HRYVNIA},
+    {"BRL", &BRAZILIAN_REAL},        {"MXN", &MEXICAN_PESO},         {"ZAR", &RAND},
+    {"KRW", &WON},                   {"THB", &BAHT},                 {"AED", &DIRHAM},
+    {"C$", &CANADIAN_DOLLAR},        {"A$", &AUSTRALIAN_DOLLAR},     {"NZ$", &NEW_ZEALAND_DOLLAR},
+    {"HK$", &HONG_KONG_DOLLAR},      {"S$", &SINGAPORE_DOLLAR},      {"R$", &BRAZILIAN_REAL},
+    {"US$", &DOLLAR},
+    {"\u20B9", &RUPEE},              {"\u20BD", &RUBLE},             {"\u20BA", &TURKISH_LIRA},
+    {"\u20B4", &HRYVNIA},            {"\u20AA", &SHEKEL},            {"\u20B1", &PESO},
+    {"\u20A6", &NAIRA},              {"\u20A9", &WON},
+    // The signs the amounts above begin with, written after the amount.
+    {"$", &DOLLAR, false},           {"\u00A3", &POUND, false},      {"\u00A5", &YEN, false},
+    {"ct", &EURO, false, true, true}, {"Ct", &EURO, false, true, true}, {"\u00A2", &DOLLAR, false, true, true},
+};
+
+// A number of hundredths: "fuenfzig cent", "ein cent", "zwei komma fuenf cent".
+std::optional<std::string> read_hundredths(std::string_view amount, const Currency& currency) {
+    if (money_reading::separator_of(amount) != std::string_view::npos) {
+        const std::optional<std::string> number = decimal::parse(amount);
+        if (!number) return std::nullopt;
+        return text::concat({*number, " ", currency.hundredth_plural});
+    }
+    const std::optional<int64_t> value = spellable_value(money_reading::digits_only(amount));
+    if (!value) return std::nullopt;
+    if (*value == 0) return text::concat({"null ", currency.hundredth_plural});
+    const std::string words = *value == 1 ? std::string(one_before(currency.hundredth_gender)) : number_to_words(*value);
+    return text::concat({words, " ", *value == 1 ? currency.hundredth_singular : currency.hundredth_plural});
+}
+
 }  // namespace
+
+std::optional<std::string> marked_name(std::string_view mark, bool one) {
+    return money_reading::marked_name<Currency>(MARKED, mark, one);
+}
+
+std::optional<std::string> read_marked(std::string_view mark, std::string_view amount, bool mark_first) {
+    const Marked* row = money_reading::marked_currency<Currency>(MARKED, mark, mark_first);
+    if (!row) return std::nullopt;
+    const std::string_view text = text::trim_view(amount);
+    if (!mark_first || row->hundredth) {
+        if (!money_reading::is_amount_text(text)) return std::nullopt;
+        return row->hundredth ? read_hundredths(text, *row->currency) : parse_amount(text, *row->currency);
+    }
+    if (auto answer = money_reading::scaled(text, row->currency->plural, SCALES)) return answer;
+    if (!money_reading::is_amount_text(text)) return std::nullopt;
+    return parse_amount(text, *row->currency);
+}
 
 std::string format_currency(int64_t units, int64_t hundredths, const Currency& currency) {
     const std::string_view hundredth = hundredths == 1 ? currency.hundredth_singular : currency.hundredth_plural;

@@ -22,4 +22,13 @@ std::string format_currency(int64_t units, int64_t hundredths, const Currency& c
 
 std::optional<std::string> parse(std::string_view span);
 
+// An amount with a currency's code ("USD 1.200", "300 CHF"), or a sign the amounts above do not
+// read there ("₹250", "45,50 $", "50 ct"), for tn/currency_reading.h; none where the mark names
+// no currency in that place.
+std::optional<std::string> read_marked(std::string_view mark, std::string_view amount, bool mark_first);
+
+// The name of the currency a code names after a number said in words ("vingt CHF"), the singular
+// for one.
+std::optional<std::string> marked_name(std::string_view mark, bool one);
+
 }  // namespace veve::tn::de::money

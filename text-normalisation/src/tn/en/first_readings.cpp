@@ -12,6 +12,8 @@
 #include "tn/en/measure.h"
 #include "tn/en/telephone.h"
 #include "tn/en/money.h"
+#include "itn/en/cardinal.h"
+#include "tn/currency_reading.h"
 #include "tn/en/time.h"
 #include "tn/en/roman_numerals.h"
 #include "tn/en/serial.h"
@@ -160,6 +162,15 @@ constexpr unit_words::Language UNIT_WORD_READINGS{.units = UNIT_WORDS, .measure 
 
 }  // namespace
 
+// The value of number words before a currency's code ("vingt CHF").
+std::optional<int64_t> said_currency_number(std::string_view words) {
+    const std::optional<int128> value = itn::en::cardinal::words_to_number(words);
+    if (!value || *value < 0 || *value > INT64_MAX) return std::nullopt;
+    return static_cast<int64_t>(*value);
+}
+
+constexpr CurrencyMarks CURRENCY_MARKS{money::read_marked, money::marked_name, said_currency_number};
+
 const Language ENGLISH{.signs = &SIGNS, .heights = &HEIGHTS,
                        .glued_units = &GLUED,
                        .internet_address = electronic::parse,
@@ -188,7 +199,8 @@ const Language ENGLISH{.signs = &SIGNS, .heights = &HEIGHTS,
                        .numbers = &NUMBERS,
                        .unit_words = &UNIT_WORD_READINGS,
                        .year_after = YEAR_AFTER,
-                       .year = circa_year};
+                       .year = circa_year,
+                       .currencies = &CURRENCY_MARKS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, ENGLISH); }
 void read_each(std::span<const std::string_view> sentences, std::vector<std::vector<Stretch>>& out) {

@@ -7,6 +7,8 @@
 #include "tn/es/decimal.h"
 #include "tn/es/measure.h"
 #include "tn/es/money.h"
+#include "itn/es/cardinal.h"
+#include "tn/currency_reading.h"
 #include "tn/es/ordinal.h"
 #include "tn/es/telephone.h"
 #include "tn/es/time.h"
@@ -144,6 +146,15 @@ constexpr unit_words::Language UNIT_WORD_READINGS{.units = UNIT_WORDS, .measure 
 
 }  // namespace
 
+// The value of number words before a currency's code ("vingt CHF").
+std::optional<int64_t> said_currency_number(std::string_view words) {
+    const std::optional<int128> value = itn::es::cardinal::words_to_number(words);
+    if (!value || *value < 0 || *value > INT64_MAX) return std::nullopt;
+    return static_cast<int64_t>(*value);
+}
+
+constexpr CurrencyMarks CURRENCY_MARKS{money::read_marked, money::marked_name, said_currency_number};
+
 const Language SPANISH{.signs = &SIGNS, .heights = &HEIGHTS,
                        .glued_units = &GLUED,
                        .internet_address = telephone::parse,
@@ -175,7 +186,8 @@ const Language SPANISH{.signs = &SIGNS, .heights = &HEIGHTS,
                       .abbreviations = &abbreviations::SPANISH,
                       .numerals = &roman_numerals::NUMERALS,
                        .numbers = &NUMBERS,
-                       .unit_words = &UNIT_WORD_READINGS};
+                       .unit_words = &UNIT_WORD_READINGS,
+                       .currencies = &CURRENCY_MARKS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, SPANISH); }
 void read_each(std::span<const std::string_view> sentences, std::vector<std::vector<Stretch>>& out) {

@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "text.h"
+#include "tn/es/decimal.h"
 #include "tn/es/mod.h"
 #include "tn/money_reading.h"
 
@@ -53,7 +54,91 @@ constexpr money_reading::ScaleWords SCALES{
     .has_words = [](int64_t value) { return is_spellable(magnitude(value)); },
 };
 
+// The currencies written with a code, or with a sign the amounts above do not read there, and
+// their hundredths.
+constexpr Currency SWISS_FRANC{"franco suizo", "francos suizos", "centimo", "centimos", false};
+constexpr Currency YUAN{"yuan", "yuanes", "fen", "fen", false};
+constexpr Currency RUPEE{"rupia", "rupias", "paisa", "paisas", true};
+constexpr Currency CANADIAN_DOLLAR{"dolar canadiense", "dolares canadienses", "centavo", "centavos", false};
+constexpr Currency AUSTRALIAN_DOLLAR{"dolar australiano", "dolares australianos", "centavo", "centavos", false};
+constexpr Currency NEW_ZEALAND_DOLLAR{"dolar neozelandes", "dolares neozelandeses", "centavo", "centavos", false};
+constexpr Currency HONG_KONG_DOLLAR{"dolar de hong kong", "dolares de hong kong", "centavo", "centavos", false};
+constexpr Currency SINGAPORE_DOLLAR{"dolar de singapur", "dolares de singapur", "centavo", "centavos", false};
+constexpr Currency SWEDISH_KRONA{"corona sueca", "coronas suecas", "ore", "ores", true};
+constexpr Currency NORWEGIAN_KRONE{"corona noruega", "coronas noruegas", "ore", "ores", true};
+constexpr Currency DANISH_KRONE{"corona danesa", "coronas danesas", "ore", "ores", true};
+constexpr Currency ZLOTY{"esloti", "eslotis", "grosz", "groszy", false};
+constexpr Currency CZECH_KORUNA{"corona checa", "coronas checas", "haler", "haleru", true};
+constexpr Currency FORINT{"forinto", "forintos", "filer", "fileres", false};
+constexpr Currency RUBLE{"rublo", "rublos", "kopek", "kopeks", false};
+constexpr Currency HRYVNIA{"grivna", "grivnas", "kopiyka", "kopiykas", true};
+constexpr Currency TURKISH_LIRA{"lira turca", "liras turcas", "kurus", "kurus", true};
+constexpr Currency SHEKEL{"shekel", "shekels", "agora", "agorot", false};
+constexpr Currency BRAZILIAN_REAL{"real brasileno", "reales brasilenos", "centavo", "centavos", false};
+constexpr Currency MEXICAN_PESO{"peso mexicano", "pesos mexicanos", "centavo", "centavos", false};
+constexpr Currency PESO{"peso", "pesos", "centavo", "centavos", false};
+constexpr Currency RAND{"rand", "rands", "centavo", "centavos", false};
+constexpr Currency WON{"won", "wones", "jeon", "jeon", false};
+constexpr Currency BAHT{"bat", "bats", "satang", "satang", false};
+constexpr Currency DIRHAM{"dirham", "dirhams", "fils", "fils", false};
+constexpr Currency NAIRA{"naira", "nairas", "kobo", "kobos", true};
+
+using Marked = money_reading::MarkedCurrency<Currency>;
+
+// Codes that are also words or other abbreviations ("ALL", "TOP", "CUP", "TRY", "ILS") are left
+// out: their currencies are read from their signs. "EUR" after its amount and "€" are read above.
+constexpr Marked MARKED[] = {
+    {"USD", &DOLLAR},                {"EUR", &EURO, true, false},    {"GBP", &POUND},
+    {"CHF", &SWISS_FRANC},           {"JPY", &YEN},                  {"CNY", &YUAN},
+    {"RMB", &YUAN},                  {"INR", &RUPEE},                {"CAD", &CANADIAN_DOLLAR},
+    {"AUD", &AUSTRALIAN_DOLLAR},     {"NZD", &NEW_ZEALAND_DOLLAR},   {"HKD", &HONG_KONG_DOLLAR},
+    {"SGD", &SINGAPORE_DOLLAR},      {"SEK", &SWEDISH_KRONA},        {"NOK", &NORWEGIAN_KRONE},
+    {"DKK", &DANISH_KRONE},          {"PLN", &ZLOTY},                {"CZK", &CZECH_KORUNA},
+    {"HUF", &FORINT},                {"RUB", &RUBLE},                {"UAH", &HRYVNIA},
+    {"BRL", &BRAZILIAN_REAL},        {"MXN", &MEXICAN_PESO},         {"ZAR", &RAND},
+    {"KRW", &WON},                   {"THB", &BAHT},                 {"AED", &DIRHAM},
+    {"C$", &CANADIAN_DOLLAR},        {"A$", &AUSTRALIAN_DOLLAR},     {"NZ$", &NEW_ZEALAND_DOLLAR},
+    {"HK$", &HONG_KONG_DOLLAR},      {"S$", &SINGAPORE_DOLLAR},      {"R$", &BRAZILIAN_REAL},
+    {"US$", &DOLLAR},
+    {"\u20B9", &RUPEE},              {"\u20BD", &RUBLE},             {"\u20BA", &TURKISH_LIRA},
+    {"\u20B4", &HRYVNIA},            {"\u20AA", &SHEKEL},            {"\u20B1", &PESO},
+    {"\u20A6", &NAIRA},              {"\u20A9", &WON},
+    // The signs the amounts above begin with, written after the amount.
+    {"$", &DOLLAR, false},           {"\u00A3", &POUND, false},      {"\u00A5", &YEN, false},
+    {"cts", &EURO, false, true, true}, {"\u00A2", &DOLLAR, false, true, true},
+};
+
+// A number of hundredths: "cincuenta centimos", "un centavo", "dos coma cinco centavos".
+std::optional<std::string> read_hundredths(std::string_view amount, const Currency& currency) {
+    if (money_reading::separator_of(amount) != std::string_view::npos) {
+        const std::optional<std::string> number = decimal::parse(amount);
+        if (!number) return std::nullopt;
+        return text::concat({*number, " ", currency.hundredth_plural});
+    }
+    const std::optional<int64_t> value = ascii::parse_int64(money_reading::digits_only(amount));
+    if (!value || !is_spellable(magnitude(*value))) return std::nullopt;
+    if (*value == 0) return text::concat({"cero ", currency.hundredth_plural});
+    return hundredths_words(*value, currency);
+}
+
 }  // namespace
+
+std::optional<std::string> marked_name(std::string_view mark, bool one) {
+    return money_reading::marked_name<Currency>(MARKED, mark, one);
+}
+
+std::optional<std::string> read_marked(std::string_view mark, std::string_view amount, bool mark_first) {
+    const Marked* row = money_reading::marked_currency<Currency>(MARKED, mark, mark_first);
+    if (!row) return std::nullopt;
+    const std::string_view text = text::trim_view(amount);
+    if (!mark_first || row->hundredth) {
+        if (!money_reading::is_amount_text(text)) return std::nullopt;
+        return row->hundredth ? read_hundredths(text, *row->currency) : parse_amount(text, *row->currency);
+    }
+    if (auto answer = money_reading::scaled(text, row->currency->plural, SCALES)) return answer;
+    if (!money_reading::is_amount_text(text)) return std::nullopt;
+    return parse_amount(text, *row->currency);
+}
 
 std::optional<std::string> parse(std::string_view span) {
     return money_reading::parse<Currency>(text::trim_view(span), EURO, LEADING_SIGNS, SCALES, parse_amount);

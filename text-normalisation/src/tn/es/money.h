@@ -16,6 +16,15 @@ using tn::Currency;
 
 std::optional<std::string> parse(std::string_view span);
 
+// An amount with a currency's code ("USD 1.200", "300 CHF"), or a sign the amounts above do not
+// read there ("₹250", "45,50 $", "50 cts"), for tn/currency_reading.h; none where the mark names
+// no currency in that place.
+std::optional<std::string> read_marked(std::string_view mark, std::string_view amount, bool mark_first);
+
+// The name of the currency a code names after a number said in words ("vingt CHF"), the singular
+// for one.
+std::optional<std::string> marked_name(std::string_view mark, bool one);
+
 // The amount after (or before) the sign, read with its hundredths.
 std::optional<std::string> parse_amount(std::string_view amount, const Currency& currency);
 

@@ -19,6 +19,8 @@
 #include "tn/fr/measure.h"
 #include "tn/fr/telephone.h"
 #include "tn/fr/money.h"
+#include "itn/fr/cardinal.h"
+#include "tn/currency_reading.h"
 #include "tn/fr/ordinal.h"
 #include "tn/fr/telephone.h"
 #include "tn/fr/time.h"
@@ -128,6 +130,15 @@ constexpr unit_words::Language UNIT_WORD_READINGS{.measure = measure::parse, .ca
 
 }  // namespace
 
+// The value of number words before a currency's code ("vingt CHF").
+std::optional<int64_t> said_currency_number(std::string_view words) {
+    const std::optional<int128> value = itn::fr::cardinal::words_to_number(words);
+    if (!value || *value < 0 || *value > INT64_MAX) return std::nullopt;
+    return static_cast<int64_t>(*value);
+}
+
+constexpr CurrencyMarks CURRENCY_MARKS{money::read_marked, money::marked_name, said_currency_number};
+
 const Language FRENCH{.signs = &SIGNS, .heights = &HEIGHTS,
                        .glued_units = &GLUED,
                        .internet_address = telephone::parse,
@@ -156,7 +167,8 @@ const Language FRENCH{.signs = &SIGNS, .heights = &HEIGHTS,
                       .abbreviations = &abbreviations::FRENCH,
                       .numerals = &roman_numerals::NUMERALS,
                       .numbers = &NUMBERS,
-                      .unit_words = &UNIT_WORD_READINGS};
+                      .unit_words = &UNIT_WORD_READINGS,
+                      .currencies = &CURRENCY_MARKS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, FRENCH); }
 void read_each(std::span<const std::string_view> sentences, std::vector<std::vector<Stretch>>& out) {

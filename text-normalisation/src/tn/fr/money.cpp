@@ -2,7 +2,9 @@
 
 #include "ascii.h"
 #include "text.h"
+#include "tn/fr/decimal.h"
 #include "tn/fr/mod.h"
+#include "tn/money_reading.h"
 #include "tn/number_blanks.h"
 
 #include <algorithm>
@@ -73,20 +75,92 @@ std::optional<std::string> scaled(std::string_view number, std::string_view scal
                          currency.plural});
 }
 
-std::optional<std::string> prefix_form(std::string_view text) {
-    const auto sign = std::find_if(PREFIX_SIGNS.begin(), PREFIX_SIGNS.end(),
-                                   [&](const Sign& candidate) { return text.starts_with(candidate.mark); });
-    if (sign == PREFIX_SIGNS.end()) return std::nullopt;
-    const std::string_view rest = text::trim_view(text.substr(sign->mark.size()));
+// The amount after its currency's sign or code, with a scale word at its end or none.
+std::optional<std::string> after_sign(std::string_view rest, const Currency& currency) {
     if (rest.empty()) return std::nullopt;
     for (const std::string_view word : SCALE_WORDS) {
         if (!rest.ends_with(word)) continue;
         const std::string_view number = text::trim_view(rest.substr(0, rest.size() - word.size()));
         if (number.empty() || !is_amount(number)) continue;
-        return scaled(number, word, *sign->currency);
+        return scaled(number, word, currency);
     }
     if (!is_amount(rest)) return std::nullopt;
-    return parse_amount(rest, *sign->currency);
+    return parse_amount(rest, currency);
+}
+
+std::optional<std::string> prefix_form(std::string_view text) {
+    const auto sign = std::find_if(PREFIX_SIGNS.begin(), PREFIX_SIGNS.end(),
+                                   [&](const Sign& candidate) { return text.starts_with(candidate.mark); });
+    if (sign == PREFIX_SIGNS.end()) return std::nullopt;
+    return after_sign(text::trim_view(text.substr(sign->mark.size())), *sign->currency);
+}
+
+// The currencies written with a code, or with a sign the amounts above do not read there, and
+// their hundredths.
+constexpr Currency SWISS_FRANC{"franc suisse", "francs suisses", "centime", "centimes", false};
+constexpr Currency YUAN{"yuan", "yuans", "fen", "fen", false};
+constexpr Currency RUPEE{"roupie", "roupies", "paisa", "paisas", true};
+constexpr Currency CANADIAN_DOLLAR{"dollar canadien", "dollars canadiens", "cent", "cents", false};
+constexpr Currency AUSTRALIAN_DOLLAR{"dollar australien", "dollars australiens", "cent", "cents", false};
+constexpr Currency NEW_ZEALAND_DOLLAR{"dollar néo-zélandais", "dollars néo-zélandais", "cent", "cents", false};
+constexpr Currency HONG_KONG_DOLLAR{"dollar de hong kong", "dollars de hong kong", "cent", "cents", false};
+constexpr Currency SINGAPORE_DOLLAR{"dollar de singapour", "dollars de singapour", "cent", "cents", false};
+constexpr Currency SWEDISH_KRONA{"couronne suédoise", "couronnes suédoises", "ore", "ore", true};
+constexpr Currency NORWEGIAN_KRONE{"couronne norvégienne", "couronnes norvégiennes", "ore", "ore", true};
+constexpr Currency DANISH_KRONE{"couronne danoise", "couronnes danoises", "ore", "ore", true};
+constexpr Currency ZLOTY{"zloty", "zlotys", "grosz", "groszy", false};
+constexpr Currency CZECH_KORUNA{"couronne tchèque", "couronnes tchèques", "haler", "halers", true};
+constexpr Currency FORINT{"forint", "forints", "fillér", "fillérs", false};
+constexpr Currency RUBLE{"rouble", "roubles", "kopeck", "kopecks", false};
+constexpr Currency HRYVNIA{"hryvnia", "hryvnias", "kopiyka", "kopiykas", true};
+constexpr Currency TURKISH_LIRA{"livre turque", "livres turques", "kurus", "kurus", true};
+constexpr Currency SHEKEL{"shekel", "shekels", "agora", "agorot", false};
+constexpr Currency BRAZILIAN_REAL{"réal brésilien", "réais brésiliens", "centavo", "centavos", false};
+constexpr Currency MEXICAN_PESO{"peso mexicain", "pesos mexicains", "centavo", "centavos", false};
+constexpr Currency PESO{"peso", "pesos", "centavo", "centavos", false};
+constexpr Currency RAND{"rand", "rands", "cent", "cents", false};
+constexpr Currency WON{"won", "wons", "jeon", "jeon", false};
+constexpr Currency BAHT{"baht", "bahts", "satang", "satangs", false};
+constexpr Currency DIRHAM{"dirham", "dirhams", "fils", "fils", false};
+constexpr Currency NAIRA{"naira", "nairas", "kobo", "kobos", false};
+
+using Marked = money_reading::MarkedCurrency<Currency>;
+
+// Codes that are also words or other abbreviations ("ALL", "TOP", "CUP", "TRY", "ILS") are left
+// out: their currencies are read from their signs. "EUR" after its amount and "€" are read above.
+constexpr Marked MARKED[] = {
+    {"USD", &DOLLAR},                {"EUR", &EURO, true, false},    {"GBP", &POUND},
+    {"CHF", &SWISS_FRANC},           {"JPY", &YEN},                  {"CNY", &YUAN},
+    {"RMB", &YUAN},                  {"INR", &RUPEE},                {"CAD", &CANADIAN_DOLLAR},
+    {"AUD", &AUSTRALIAN_DOLLAR},     {"NZD", &NEW_ZEALAND_DOLLAR},   {"HKD", &HONG_KONG_DOLLAR},
+    {"SGD", &SINGAPORE_DOLLAR},      {"SEK", &SWEDISH_KRONA},        {"NOK", &NORWEGIAN_KRONE},
+    {"DKK", &DANISH_KRONE},          {"PLN", &ZLOTY},                {"CZK", &CZECH_KORUNA},
+    {"HUF", &FORINT},                {"RUB", &RUBLE},                {"UAH", &HRYVNIA},
+    {"BRL", &BRAZILIAN_REAL},        {"MXN", &MEXICAN_PESO},         {"ZAR", &RAND},
+    {"KRW", &WON},                   {"THB", &BAHT},                 {"AED", &DIRHAM},
+    {"C$", &CANADIAN_DOLLAR},        {"A$", &AUSTRALIAN_DOLLAR},     {"NZ$", &NEW_ZEALAND_DOLLAR},
+    {"HK$", &HONG_KONG_DOLLAR},      {"S$", &SINGAPORE_DOLLAR},      {"R$", &BRAZILIAN_REAL},
+    {"US$", &DOLLAR},
+    {"\u20B9", &RUPEE},              {"\u20BD", &RUBLE},             {"\u20BA", &TURKISH_LIRA},
+    {"\u20B4", &HRYVNIA},            {"\u20AA", &SHEKEL},            {"\u20B1", &PESO},
+    {"\u20A6", &NAIRA},              {"\u20A9", &WON},
+    // The signs the amounts above begin with, written after the amount ("45,50 $").
+    {"$", &DOLLAR, false},           {"\u00A3", &POUND, false},      {"\u00A5", &YEN, false},
+    {"cts", &EURO, false, true, true}, {"\u00A2", &DOLLAR, false, true, true},
+};
+
+// A number of hundredths: "cinquante centimes", "un cent", "deux virgule cinq cents".
+std::optional<std::string> read_hundredths(std::string_view amount, const Currency& currency) {
+    const char separator = number_blanks::full_stops_group_thousands(amount) ? 0 : decimal_separator(amount);
+    if (separator != 0) {
+        const std::optional<std::string> number = decimal::parse(amount);
+        if (!number) return std::nullopt;
+        return text::concat({*number, " ", currency.hundredth_plural});
+    }
+    const std::optional<int64_t> value = ascii::parse_int64(digits_of(amount));
+    if (!value) return std::nullopt;
+    if (*value == 0) return text::concat({"zero ", currency.hundredth_plural});
+    return text::concat({number_to_words(*value), " ", *value == 1 ? currency.hundredth_singular : currency.hundredth_plural});
 }
 
 }  // namespace
@@ -121,6 +195,19 @@ std::optional<std::string> parse_amount(std::string_view amount, const Currency&
     const std::optional<int64_t> hundredths = hundredths_of(text::trim_view(amount.substr(at + 1)));
     if (!value || !hundredths) return std::nullopt;
     return format_currency(*value, *hundredths, currency);
+}
+
+std::optional<std::string> marked_name(std::string_view mark, bool one) {
+    return money_reading::marked_name<Currency>(MARKED, mark, one);
+}
+
+std::optional<std::string> read_marked(std::string_view mark, std::string_view amount, bool mark_first) {
+    const Marked* row = money_reading::marked_currency<Currency>(MARKED, mark, mark_first);
+    if (!row) return std::nullopt;
+    const std::string_view text = text::trim_view(amount);
+    if (mark_first && !row->hundredth) return after_sign(text, *row->currency);
+    if (!is_amount(text)) return std::nullopt;
+    return row->hundredth ? read_hundredths(text, *row->currency) : parse_amount(text, *row->currency);
 }
 
 std::optional<std::string> parse(std::string_view span) {

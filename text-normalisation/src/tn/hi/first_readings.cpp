@@ -16,6 +16,7 @@
 #include "tn/hi/measure.h"
 #include "tn/hi/telephone.h"
 #include "tn/hi/money.h"
+#include "tn/currency_reading.h"
 #include "tn/hi/time.h"
 #include "tn/hi/mod.h"
 
@@ -67,6 +68,8 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, m
 
 }  // namespace
 
+constexpr CurrencyMarks CURRENCY_MARKS{money::read_marked};
+
 const Language HINDI{.signs = &SIGNS, .heights = &HEIGHTS,
                      .glued_units = &GLUED,
                      .slashes = &SLASHES,
@@ -84,7 +87,8 @@ const Language HINDI{.signs = &SIGNS, .heights = &HEIGHTS,
                      .code_classes = CODE_CLASSES,
                      .marks_after_words = MARKS,
                      .round_the_clock = cardinal::parse,
-                     .numbers = &NUMBERS};
+                     .numbers = &NUMBERS,
+                       .currencies = &CURRENCY_MARKS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, HINDI); }
 

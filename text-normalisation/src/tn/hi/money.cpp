@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "text.h"
+#include "tn/hi/decimal.h"
 #include "tn/hi/mod.h"
 #include "tn/money_reading.h"
 
@@ -46,7 +47,87 @@ std::optional<int64_t> minor_units(std::string_view part) {
     return (text[0] - '0') * 10 + (text[1] - '0');
 }
 
+// The currencies written with a code, or with a sign the amounts above do not read there, and
+// their hundredths.
+constexpr Currency SWISS_FRANC{"swiss frank", "swiss frank", "centime", "centime", false};
+constexpr Currency YUAN{"yuan", "yuan", "fen", "fen", false};
+constexpr Currency CANADIAN_DOLLAR{"kanadai dollar", "kanadai dollar", "cent", "cents", false};
+constexpr Currency AUSTRALIAN_DOLLAR{"australiai dollar", "australiai dollar", "cent", "cents", false};
+constexpr Currency NEW_ZEALAND_DOLLAR{"new zealand dollar", "new zealand dollar", "cent", "cents", false};
+constexpr Currency HONG_KONG_DOLLAR{"hong kong dollar", "hong kong dollar", "cent", "cents", false};
+constexpr Currency SINGAPORE_DOLLAR{"singapore dollar", "singapore dollar", "cent", "cents", false};
+constexpr Currency SWEDISH_KRONA{"swedish krona", "swedish krona", "ore", "ore", false};
+constexpr Currency NORWEGIAN_KRONE{"norwegian krone", "norwegian krone", "ore", "ore", false};
+constexpr Currency DANISH_KRONE{"danish krone", "danish krone", "ore", "ore", false};
+constexpr Currency ZLOTY{"zloty", "zloty", "grosz", "grosz", false};
+constexpr Currency CZECH_KORUNA{"czech koruna", "czech koruna", "haler", "haler", false};
+constexpr Currency FORINT{"forint", "forint", "filler", "filler", false};
+constexpr Currency RUBLE{"rubal", "rubal", "kopek", "kopek", false};
+constexpr Currency HRYVNIA{"hryvnia", "hryvnia", "kopiyka", "kopiyka", false};
+constexpr Currency TURKISH_LIRA{"turki lira", "turki lira", "kurus", "kurus", false};
+constexpr Currency SHEKEL{"shekel", "shekel", "agora", "agora", false};
+constexpr Currency BRAZILIAN_REAL{"brazili real", "brazili real", "centavo", "centavo", false};
+constexpr Currency MEXICAN_PESO{"mexican peso", "mexican peso", "centavo", "centavo", false};
+constexpr Currency PESO{"peso", "peso", "centavo", "centavo", false};
+constexpr Currency RAND{"rand", "rand", "cent", "cents", false};
+constexpr Currency WON{"won", "won", "jeon", "jeon", false};
+constexpr Currency BAHT{"baht", "baht", "satang", "satang", false};
+constexpr Currency DIRHAM{"dirham", "dirham", "fils", "fils", false};
+constexpr Currency NAIRA{"naira", "naira", "kobo", "kobo", false};
+
+using Marked = money_reading::MarkedCurrency<Currency>;
+
+// Codes that are also words or other abbreviations ("ALL", "TOP", "CUP", "TRY", "ILS") are left
+// out: their currencies are read from their signs. "INR" and "EUR" after their amount are read
+// above.
+constexpr Marked MARKED[] = {
+    {"USD", &DOLLAR},                {"EUR", &EURO, true, false},    {"GBP", &POUND},
+    {"CHF", &SWISS_FRANC},           {"JPY", &YEN},                  {"CNY", &YUAN},
+    {"RMB", &YUAN},                  {"INR", &RUPEE, true, false},   {"CAD", &CANADIAN_DOLLAR},
+    {"AUD", &AUSTRALIAN_DOLLAR},     {"NZD", &NEW_ZEALAND_DOLLAR},   {"HKD", &HONG_KONG_DOLLAR},
+    {"SGD", &SINGAPORE_DOLLAR},      {"SEK", &SWEDISH_KRONA},        {"NOK", &NORWEGIAN_KRONE},
+    {"DKK", &DANISH_KRONE},          {"PLN", &ZLOTY},                {"CZK", &CZECH_KORUNA},
+    {"HUF", &FORINT},                {"RUB", &RUBLE},                {"UAH", &HRYVNIA},
+    {"BRL", &BRAZILIAN_REAL},        {"MXN", &MEXICAN_PESO},         {"ZAR", &RAND},
+    {"KRW", &WON},                   {"THB", &BAHT},                 {"AED", &DIRHAM},
+    {"C$", &CANADIAN_DOLLAR},        {"A$", &AUSTRALIAN_DOLLAR},     {"NZ$", &NEW_ZEALAND_DOLLAR},
+    {"HK$", &HONG_KONG_DOLLAR},      {"S$", &SINGAPORE_DOLLAR},      {"R$", &BRAZILIAN_REAL},
+    {"US$", &DOLLAR},
+    {"\u20BD", &RUBLE},              {"\u20BA", &TURKISH_LIRA},      {"\u20B4", &HRYVNIA},
+    {"\u20AA", &SHEKEL},             {"\u20B1", &PESO},              {"\u20A6", &NAIRA},
+    {"\u20A9", &WON},
+    // The signs the amounts above begin with, written after the amount.
+    {"$", &DOLLAR, false},           {"\u00A3", &POUND, false},      {"\u00A5", &YEN, false},
+    {"\u00A2", &DOLLAR, false, true, true},
+};
+
+// A number of hundredths: "pachaas cents", "ek cent", "do dashmlav paanch cents".
+std::optional<std::string> read_hundredths(std::string_view amount, const Currency& currency) {
+    if (amount.find('.') != std::string_view::npos) {
+        const std::optional<std::string> number = decimal::parse(amount);
+        if (!number) return std::nullopt;
+        return text::concat({*number, " ", currency.hundredth_plural});
+    }
+    const std::optional<int64_t> value = ascii::parse_int64(money_reading::digits_only(amount));
+    if (!value) return std::nullopt;
+    if (*value == 0) return text::concat({"shunya ", currency.hundredth_plural});
+    return text::concat({number_to_words(*value), " ", *value == 1 ? currency.hundredth_singular : currency.hundredth_plural});
+}
+
 }  // namespace
+
+std::optional<std::string> read_marked(std::string_view mark, std::string_view amount, bool mark_first) {
+    const Marked* row = money_reading::marked_currency<Currency>(MARKED, mark, mark_first);
+    if (!row) return std::nullopt;
+    const std::string_view text = text::trim_view(amount);
+    if (!mark_first || row->hundredth) {
+        if (!money_reading::is_amount_text(text)) return std::nullopt;
+        return row->hundredth ? read_hundredths(text, *row->currency) : parse_amount(text, *row->currency);
+    }
+    if (auto answer = money_reading::scaled(text, row->currency->plural, SCALES)) return answer;
+    if (!money_reading::is_amount_text(text)) return std::nullopt;
+    return parse_amount(text, *row->currency);
+}
 
 std::string format_currency(int64_t major, int64_t minor, const Currency& currency) {
     const std::string_view minor_name = minor == 1 ? currency.hundredth_singular : currency.hundredth_plural;

@@ -22,6 +22,11 @@ inline constexpr Currency YEN{"yen", "yen", "sen", "sen", false};
 
 std::optional<std::string> parse(std::string_view span);
 
+// An amount with a currency's code ("USD 1,200", "300 CHF"), or a sign the amounts above do not
+// read there ("₽250", "45.50 $", "50¢"), for tn/currency_reading.h; none where the mark names no
+// currency in that place.
+std::optional<std::string> read_marked(std::string_view mark, std::string_view amount, bool mark_first);
+
 // An amount without its currency: digits with an optional full stop and up to two digits of
 // minor units read after it.
 std::optional<std::string> parse_amount(std::string_view amount, const Currency& currency);

@@ -16,6 +16,7 @@
 #include "tn/ja/measure.h"
 #include "tn/ja/telephone.h"
 #include "tn/ja/money.h"
+#include "tn/currency_reading.h"
 #include "tn/ja/time.h"
 #include "tn/ja/mod.h"
 
@@ -79,6 +80,8 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, m
 
 }  // namespace
 
+constexpr CurrencyMarks CURRENCY_MARKS{money::read_marked};
+
 const Language JAPANESE{.signs = &SIGNS, .heights = &HEIGHTS,
                         .glued_units = &GLUED,
                         .slashes = &SLASHES,
@@ -94,7 +97,8 @@ const Language JAPANESE{.signs = &SIGNS, .heights = &HEIGHTS,
                         .code_classes = CODE_CLASSES,
                         .round_the_clock = cardinal::parse,
                         .unspaced = true,
-                        .numbers = &NUMBERS};
+                        .numbers = &NUMBERS,
+                       .currencies = &CURRENCY_MARKS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, JAPANESE); }
 

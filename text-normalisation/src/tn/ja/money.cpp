@@ -2,6 +2,8 @@
 
 #include "ascii.h"
 #include "text.h"
+#include "tn/money_reading.h"
+#include "tn/ja/decimal.h"
 #include "tn/ja/mod.h"
 #include "tn/ja/written.h"
 
@@ -59,6 +61,74 @@ std::optional<std::string> scaled_amount(std::string_view written, std::string_v
     return text::concat({*words, " ten ", fraction, " ", scale, " ", currency.name});
 }
 
+// The amount after its currency's sign or code, with a scale at its end ("5man") or none.
+std::optional<std::string> after_sign(std::string_view rest, const Currency& currency) {
+    if (rest.empty()) return std::nullopt;
+    if (rest.size() >= 3) {
+        for (const std::string_view scale : std::array<std::string_view, 2>{"oku", "man"}) {
+            if (!rest.ends_with(scale)) continue;
+            const std::string_view number = text::trim_view(rest.substr(0, rest.size() - scale.size()));
+            if (!number.empty() && is_amount(number)) return scaled_amount(number, scale, currency);
+        }
+    }
+    if (!is_amount(rest)) return std::nullopt;
+    return parse_amount(rest, currency);
+}
+
+// The currencies written with a code, or with a sign the amounts above do not read there, and
+// their hundredths.
+constexpr Currency SWISS_FRANC{"suisu furan", "santiimu"};
+constexpr Currency YUAN{"jinmingen", "fen"};
+constexpr Currency RUPEE{"rupii", "paisa"};
+constexpr Currency CANADIAN_DOLLAR{"kanada doru", "sento"};
+constexpr Currency AUSTRALIAN_DOLLAR{"oosutoraria doru", "sento"};
+constexpr Currency NEW_ZEALAND_DOLLAR{"nyuujiirando doru", "sento"};
+constexpr Currency HONG_KONG_DOLLAR{"honkon doru", "sento"};
+constexpr Currency SINGAPORE_DOLLAR{"shingapooru doru", "sento"};
+constexpr Currency SWEDISH_KRONA{"suweeden kuroona", "oore"};
+constexpr Currency NORWEGIAN_KRONE{"noruwee kuroone", "oore"};
+constexpr Currency DANISH_KRONE{"denmaaku kuroone", "oore"};
+constexpr Currency ZLOTY{"zuroti", "grosh"};
+constexpr Currency CZECH_KORUNA{"cheko koruna", "hareeru"};
+constexpr Currency FORINT{"forinto", "fireeru"};
+constexpr Currency RUBLE{"ruuburu", "kopeika"};
+constexpr Currency HRYVNIA{"furivunya", "kopiika"};
+constexpr Currency TURKISH_LIRA{"toruko rira", "kurushu"};
+constexpr Currency SHEKEL{"shekeru", "agora"};
+constexpr Currency BRAZILIAN_REAL{"rearu", "sentaabo"};
+constexpr Currency MEXICAN_PESO{"mekishiko peso", "sentaabo"};
+constexpr Currency PESO{"peso", "sentaabo"};
+constexpr Currency RAND{"rando", "sento"};
+constexpr Currency WON{"won", ""};
+constexpr Currency BAHT{"baatsu", "satan"};
+constexpr Currency DIRHAM{"dirahamu", "firusu"};
+constexpr Currency NAIRA{"naira", "kobo"};
+
+using Marked = money_reading::MarkedCurrency<Currency>;
+
+// Codes that are also words or other abbreviations ("ALL", "TOP", "CUP", "TRY", "ILS") are left
+// out: their currencies are read from their signs.
+constexpr Marked MARKED[] = {
+    {"USD", &DOLLAR},                {"EUR", &EURO},                 {"GBP", &POUND},
+    {"CHF", &SWISS_FRANC},           {"JPY", &YEN},                  {"CNY", &YUAN},
+    {"RMB", &YUAN},                  {"INR", &RUPEE},                {"CAD", &CANADIAN_DOLLAR},
+    {"AUD", &AUSTRALIAN_DOLLAR},     {"NZD", &NEW_ZEALAND_DOLLAR},   {"HKD", &HONG_KONG_DOLLAR},
+    {"SGD", &SINGAPORE_DOLLAR},      {"SEK", &SWEDISH_KRONA},        {"NOK", &NORWEGIAN_KRONE},
+    {"DKK", &DANISH_KRONE},          {"PLN", &ZLOTY},                {"CZK", &CZECH_KORUNA},
+    {"HUF", &FORINT},                {"RUB", &RUBLE},                {"UAH", &HRYVNIA},
+    {"BRL", &BRAZILIAN_REAL},        {"MXN", &MEXICAN_PESO},         {"ZAR", &RAND},
+    {"KRW", &WON},                   {"THB", &BAHT},                 {"AED", &DIRHAM},
+    {"C$", &CANADIAN_DOLLAR},        {"A$", &AUSTRALIAN_DOLLAR},     {"NZ$", &NEW_ZEALAND_DOLLAR},
+    {"HK$", &HONG_KONG_DOLLAR},      {"S$", &SINGAPORE_DOLLAR},      {"R$", &BRAZILIAN_REAL},
+    {"US$", &DOLLAR},
+    {"\u20B9", &RUPEE},              {"\u20BD", &RUBLE},             {"\u20BA", &TURKISH_LIRA},
+    {"\u20B4", &HRYVNIA},            {"\u20AA", &SHEKEL},            {"\u20B1", &PESO},
+    {"\u20A6", &NAIRA},              {"\u20A9", &WON},
+    // The signs the amounts above begin with, written after the amount.
+    {"$", &DOLLAR, false},           {"\u20AC", &EURO, false},       {"\u00A3", &POUND, false},
+    {"\u00A5", &YEN, false},         {"\u00A2", &DOLLAR, false, true, true},
+};
+
 }  // namespace
 
 std::string format_currency(int64_t value, int64_t sub_unit_value, const Currency& currency) {
@@ -100,20 +170,27 @@ std::optional<std::string> parse_prefix_currency(std::string_view span) {
         {"\u00A5", &YEN}, {"$", &DOLLAR}, {"\u20AC", &EURO}, {"\u00A3", &POUND},
     }};
     for (const auto& [sign, currency] : SIGNS) {
-        if (!span.starts_with(sign)) continue;
-        const std::string_view rest = text::trim_view(span.substr(sign.size()));
-        if (rest.empty()) return std::nullopt;
-        if (rest.size() >= 3) {
-            for (const std::string_view scale : std::array<std::string_view, 2>{"oku", "man"}) {
-                if (!rest.ends_with(scale)) continue;
-                const std::string_view number = text::trim_view(rest.substr(0, rest.size() - scale.size()));
-                if (!number.empty() && is_amount(number)) return scaled_amount(number, scale, *currency);
-            }
-        }
-        if (!is_amount(rest)) return std::nullopt;
-        return parse_amount(rest, *currency);
+        if (span.starts_with(sign)) return after_sign(text::trim_view(span.substr(sign.size())), *currency);
     }
     return std::nullopt;
+}
+
+std::optional<std::string> read_marked(std::string_view mark, std::string_view amount, bool mark_first) {
+    const Marked* row = money_reading::marked_currency<Currency>(MARKED, mark, mark_first);
+    if (!row) return std::nullopt;
+    const std::string_view text = text::trim_view(amount);
+    if (mark_first && !row->hundredth) return after_sign(text, *row->currency);
+    if (text.empty() || !is_amount(text)) return std::nullopt;
+    if (!row->hundredth) return parse_amount(text, *row->currency);
+    // A number of hundredths: "gojuu sento", "ni ten go sento".
+    if (text.find('.') != std::string_view::npos) {
+        const std::optional<std::string> number = decimal::parse(text);
+        if (!number) return std::nullopt;
+        return text::concat({*number, " ", row->currency->sub_unit});
+    }
+    const std::optional<int64_t> value = ascii::parse_int64(digits_of(ungrouped(text)));
+    if (!value || !is_spellable(magnitude(*value))) return std::nullopt;
+    return text::concat({*value == 0 ? std::string("zero") : number_to_words(*value), " ", row->currency->sub_unit});
 }
 
 std::optional<std::string> parse(std::string_view span) {

@@ -31,4 +31,9 @@ std::string format_currency(int64_t value, int64_t sub_unit_value, const Currenc
 // A span that begins with a currency sign.
 std::optional<std::string> parse_prefix_currency(std::string_view span);
 
+// An amount with a currency's code ("USD300", "300 CHF"), or a sign the amounts above do not read
+// there ("₹250", "300$", "50¢"), for tn/currency_reading.h; none where the mark names no
+// currency in that place.
+std::optional<std::string> read_marked(std::string_view mark, std::string_view amount, bool mark_first);
+
 }  // namespace veve::tn::ja::money

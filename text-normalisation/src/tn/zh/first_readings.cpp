@@ -16,6 +16,7 @@
 #include "tn/zh/measure.h"
 #include "tn/zh/telephone.h"
 #include "tn/zh/money.h"
+#include "tn/currency_reading.h"
 #include "tn/zh/time.h"
 #include "tn/zh/mod.h"
 
@@ -84,6 +85,8 @@ constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, m
 
 }  // namespace
 
+constexpr CurrencyMarks CURRENCY_MARKS{money::read_marked};
+
 const Language CHINESE{.signs = &SIGNS, .heights = &HEIGHTS,
                        .glued_units = &GLUED,
                        .slashes = &SLASHES,
@@ -99,7 +102,8 @@ const Language CHINESE{.signs = &SIGNS, .heights = &HEIGHTS,
                        .code_classes = CODE_CLASSES,
                        .round_the_clock = cardinal::parse,
                        .unspaced = true,
-                       .numbers = &NUMBERS};
+                       .numbers = &NUMBERS,
+                       .currencies = &CURRENCY_MARKS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, CHINESE); }
 

@@ -2,6 +2,8 @@
 
 #include "ascii.h"
 #include "text.h"
+#include "tn/money_reading.h"
+#include "tn/zh/decimal.h"
 #include "tn/zh/mod.h"
 
 #include <array>
@@ -92,7 +94,77 @@ std::optional<std::string> sign_form(std::string_view rest, const Currency& curr
     return parse_amount(rest, currency);
 }
 
+// The currencies written with a code, or with a sign the amounts above do not read there.
+constexpr Currency JAPANESE_YEN{"riyuan", "", ""};
+constexpr Currency SWISS_FRANC{"ruishi falang", "", ""};
+constexpr Currency RUPEE{"lubi", "", ""};
+constexpr Currency CANADIAN_DOLLAR{"jiayuan", "", ""};
+constexpr Currency AUSTRALIAN_DOLLAR{"aoyuan", "", ""};
+constexpr Currency NEW_ZEALAND_DOLLAR{"xinxilan yuan", "", ""};
+constexpr Currency HONG_KONG_DOLLAR{"gangyuan", "", ""};
+constexpr Currency SINGAPORE_DOLLAR{"xinjiapo yuan", "", ""};
+constexpr Currency SWEDISH_KRONA{"ruidian kelang", "", ""};
+constexpr Currency NORWEGIAN_KRONE{"nuowei kelang", "", ""};
+constexpr Currency DANISH_KRONE{"danmai kelang", "", ""};
+constexpr Currency ZLOTY{"ziluoti", "", ""};
+constexpr Currency CZECH_KORUNA{"jieke kelang", "", ""};
+constexpr Currency FORINT{"fulin", "", ""};
+constexpr Currency RUBLE{"lubu", "", ""};
+constexpr Currency HRYVNIA{"gelifuna", "", ""};
+constexpr Currency TURKISH_LIRA{"tuerqi lila", "", ""};
+constexpr Currency SHEKEL{"xiekeer", "", ""};
+constexpr Currency BRAZILIAN_REAL{"leiyaer", "", ""};
+constexpr Currency MEXICAN_PESO{"moxige bisuo", "", ""};
+constexpr Currency PESO{"bisuo", "", ""};
+constexpr Currency RAND{"lante", "", ""};
+constexpr Currency WON{"hanyuan", "", ""};
+constexpr Currency BAHT{"taizhu", "", ""};
+constexpr Currency DIRHAM{"dilahamu", "", ""};
+constexpr Currency NAIRA{"naila", "", ""};
+// The hundredth of a dollar ("50¢"), said as a count of its own.
+constexpr Currency CENT{"meifen", "", ""};
+
+using Marked = money_reading::MarkedCurrency<Currency>;
+
+// Codes that are also words or other abbreviations ("ALL", "TOP", "CUP", "TRY", "ILS") are left
+// out: their currencies are read from their signs.
+constexpr Marked MARKED[] = {
+    {"USD", &DOLLAR},                {"EUR", &EURO},                 {"GBP", &POUND},
+    {"CHF", &SWISS_FRANC},           {"JPY", &JAPANESE_YEN},         {"CNY", &YUAN},
+    {"RMB", &YUAN},                  {"INR", &RUPEE},                {"CAD", &CANADIAN_DOLLAR},
+    {"AUD", &AUSTRALIAN_DOLLAR},     {"NZD", &NEW_ZEALAND_DOLLAR},   {"HKD", &HONG_KONG_DOLLAR},
+    {"SGD", &SINGAPORE_DOLLAR},      {"SEK", &SWEDISH_KRONA},        {"NOK", &NORWEGIAN_KRONE},
+    {"DKK", &DANISH_KRONE},          {"PLN", &ZLOTY},                {"CZK", &CZECH_KORUNA},
+    {"HUF", &FORINT},                {"RUB", &RUBLE},                {"UAH", &HRYVNIA},
+    {"BRL", &BRAZILIAN_REAL},        {"MXN", &MEXICAN_PESO},         {"ZAR", &RAND},
+    {"KRW", &WON},                   {"THB", &BAHT},                 {"AED", &DIRHAM},
+    {"C$", &CANADIAN_DOLLAR},        {"A$", &AUSTRALIAN_DOLLAR},     {"NZ$", &NEW_ZEALAND_DOLLAR},
+    {"HK$", &HONG_KONG_DOLLAR},      {"S$", &SINGAPORE_DOLLAR},      {"R$", &BRAZILIAN_REAL},
+    {"US$", &DOLLAR},
+    {"\u20B9", &RUPEE},              {"\u20BD", &RUBLE},             {"\u20BA", &TURKISH_LIRA},
+    {"\u20B4", &HRYVNIA},            {"\u20AA", &SHEKEL},            {"\u20B1", &PESO},
+    {"\u20A6", &NAIRA},              {"\u20A9", &WON},
+    // The signs the amounts above begin with, written after the amount.
+    {"$", &DOLLAR, false},           {"\u20AC", &EURO, false},       {"\u00A3", &POUND, false},
+    {"\u00A5", &YUAN, false},        {"\u00A2", &CENT, false, true, true},
+};
+
 }  // namespace
+
+std::optional<std::string> read_marked(std::string_view mark, std::string_view amount, bool mark_first) {
+    const Marked* row = money_reading::marked_currency<Currency>(MARKED, mark, mark_first);
+    if (!row) return std::nullopt;
+    const std::string_view text = text::trim_view(amount);
+    if (text.empty()) return std::nullopt;
+    if (mark_first) return sign_form(text, *row->currency);
+    if (!is_amount_text(text)) return std::nullopt;
+    if (row->hundredth && text.find('.') != std::string_view::npos) {
+        const std::optional<std::string> number = decimal::parse(text);
+        if (!number) return std::nullopt;
+        return text::concat({*number, " ", row->currency->main});
+    }
+    return parse_amount(text, *row->currency);
+}
 
 std::optional<std::string> parse_amount(std::string_view amount, const Currency& currency) {
     const std::vector<std::string_view> pieces = ascii::split(amount, '.');

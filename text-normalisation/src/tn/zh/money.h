@@ -17,4 +17,9 @@ std::optional<std::string> parse_amount(std::string_view amount, const Currency&
 
 std::optional<std::string> parse(std::string_view span);
 
+// An amount with a currency's code ("USD300", "300 CHF"), or a sign the amounts above do not read
+// there ("₹250", "300$", "50¢"), for tn/currency_reading.h; none where the mark names no
+// currency in that place.
+std::optional<std::string> read_marked(std::string_view mark, std::string_view amount, bool mark_first);
+
 }  // namespace veve::tn::zh::money
