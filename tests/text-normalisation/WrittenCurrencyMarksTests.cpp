@@ -273,6 +273,10 @@ TEST(WrittenCurrencyMarks, ACodeAfterANumberSaidInWordsIsTheCurrencysName) {
         {"es", "veinte USD o quince CHF", "veinte dolares o quince francos suizos"},
         {"en", "It costs twenty one USD or one GBP.", "It costs twenty one dollars or one pound."},
         {"de", "Es kostet zwanzig USD oder einundzwanzig CHF.", "Es kostet zwanzig dollar oder einundzwanzig franken."},
+        // A one said alone takes the currency's gender, as the amount of one does.
+        {"es", "Cuesta un GBP o una SEK o veintiún USD.", "Cuesta una libra o una corona sueca o veintiún dolares."},
+        {"fr", "Il co\u00FBte un GBP ou une SEK.", "Il co\u00FBte une livre ou une couronne su\u00E9doise."},
+        {"de", "Es kostet ein GBP oder eine SEK.", "Es kostet ein pfund oder eine schwedische krone."},
         // Words that say no number leave the code as written.
         {"en", "We use CAD software and some USD here.", "We use CAD software and some USD here."},
         {"fr", "le CHF et le USD", "le CHF et le USD"},

@@ -1,6 +1,7 @@
 // Numbers with their unit's symbol glued to them ("100m", "9.58s", "2,5t") and lengths of time in
 // a chain ("3m 20s", "1h 5m 30s", "2h15"), on both written-to-spoken paths alike, in every
-// language: each reads as the same numbers and units written apart. Seeded generators over values
+// language: each reads as the same numbers and units written apart. Amounts of money with a scale
+// written short ("$4.2bn", "4,2 Mrd. €", "3 M€") read as the amount with the scale word. Seeded generators over values
 // (whole, decimal, 0, 1, large), units, languages and places in a sentence (its start, its end,
 // before a mark, in brackets); each failure names its text. The tokens beside them that are no
 // such unit (decades, ordinals, codes, money with a scale letter) are rows that keep their readings.
@@ -133,6 +134,87 @@ TEST(WrittenGluedUnits, LengthsOfTimeInAChainReadUnitByUnit) {
     }
 }
 
+// A language's ways of writing an amount with a scale: the short forms, and the scale word the
+// amount is also written with in full, for one and for more.
+struct ScaledMoneyForm {
+    std::string shorts;  // written short forms, separated by "|"
+    std::string one, many;
+    std::string written_many;  // the scale word written in full for more than one
+};
+
+struct ScaledMoneyLanguage {
+    const char* code;
+    std::string before, after;
+    std::string decimal;
+    bool sign_after;
+    std::vector<ScaledMoneyForm> forms;
+};
+
+std::vector<std::string> scaledMoneySplit(const std::string& text) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    for (size_t bar; (bar = text.find('|', at)) != std::string::npos; at = bar + 1) out.push_back(text.substr(at, bar - at));
+    out.push_back(text.substr(at));
+    return out;
+}
+
+TEST(WrittenGluedUnits, AnAmountWithAShortScaleReadsAsTheAmountWithTheScaleWord) {
+    const std::vector<ScaledMoneyLanguage> languages{
+        {"en", "It raised", "last year", ".", false,
+         {{"bn|Bn", "billion", "billion", ""}, {"mn", "million", "million", ""}, {"tn", "trillion", "trillion", ""}}},
+        {"de", "Es kostet", "mehr", ",", true,
+         {{"Mrd.|Mrd|bn", "milliarde", "milliarden", "Milliarden"}, {"Mio.|Mio", "million", "millionen", "Millionen"}}},
+        {"es", "Cuesta", "hoy", ",", true, {{"M|mn", "millon", "millones", "millones"}, {"k", "mil", "mil", ""}}},
+        {"fr", "Il co\u00FBte", "hier", ",", true,
+         {{"Md|Mrd", "milliard", "milliards", "milliards"}, {"M", "million", "millions", "millions"}, {"k", "mille", "mille", ""}}},
+    };
+    const std::vector<std::string> signs{"$", "\u20AC", "\u00A3"};
+    std::mt19937_64 random(142'700'200);
+    for (int round = 0; round < 600; ++round) {
+        const ScaledMoneyLanguage& language = pick(random, languages);
+        const ScaledMoneyForm& form = pick(random, language.forms);
+        const std::vector<std::string> shorts = scaledMoneySplit(form.shorts);
+        const std::string& sign = pick(random, signs);
+        std::string number;
+        switch (between(random, 0, 3)) {
+        case 0: number = "1"; break;
+        case 1: number = std::to_string(between(random, 2, 999)); break;
+        default: number = std::to_string(between(random, 0, 99)) + language.decimal + std::to_string(between(random, 1, 9)); break;
+        }
+        // Now and then the scale word in full, for more than one.
+        const bool in_full = number != "1" && !form.written_many.empty() && between(random, 0, 3) == 0;
+        const std::string written = in_full ? form.written_many : pick(random, shorts);
+        const std::string full = sign + number + " " + (number == "1" ? form.one : form.many);
+        // The sign first, the scale glued or apart; where the language writes so, the sign after
+        // the scale, glued to it or apart.
+        std::string token;
+        const bool glued_scale = written.back() != '.' && written.size() <= 3;
+        switch (language.sign_after ? between(random, 0, 3) : between(random, 0, 1)) {
+        case 0: token = sign + number + (glued_scale ? "" : " ") + written; break;
+        case 1: token = sign + number + " " + written; break;
+        case 2: token = number + " " + written + " " + sign; break;
+        default: token = number + " " + written + (written.back() == '.' ? " " : "") + sign; break;
+        }
+        const int place = between(random, 0, 2);
+        const auto framed = [&](const std::string& amount) {
+            switch (place) {
+            case 0: return amount + " " + language.after + ".";
+            case 1: return language.before + " (" + amount + ") " + language.after + ".";
+            default: return language.before + " " + amount + ", " + language.after + ".";
+            }
+        };
+        const std::string text = framed(token);
+        const std::string grammar = said_on_path(true, text, language.code), search = said_on_path(false, text, language.code);
+        EXPECT_EQ(grammar, search) << language.code << ": " << text;
+        EXPECT_EQ(search, said_on_path(false, framed(full), language.code)) << language.code << ": " << text << " read unlike " << full;
+        EXPECT_FALSE(gluedUnitHoldsDigit(search)) << language.code << ": " << text << "\n  said: " << search;
+        const std::vector<std::string> words = WrittenSentenceProperty::words_of(search);
+        if (!in_full) {
+            EXPECT_EQ(std::find(words.begin(), words.end(), written), words.end()) << language.code << ": " << text << "\n  said: " << search;
+        }
+    }
+}
+
 // Tokens beside the glued units that are none, each with its reading on both paths.
 struct GluedUnitNeighbour {
     const char* lang;
@@ -153,6 +235,16 @@ TEST(WrittenGluedUnits, TokensThatAreNoNumberWithAUnitKeepTheirReadings) {
         {"en", "a 3D film", "a three D film"},
         {"en", "Seat 12C is free.", "Seat twelve C is free."},
         {"en", "It raised $2m.", "It raised two million dollars."},
+        {"en", "It raised $4.2bn last year.", "It raised four point two billion dollars last year."},
+        {"en", "It raised \u00A31.5bn.", "It raised one point five billion pounds."},
+        {"en", "It raised \u20AC1.2B and $500M.", "It raised one point two billion euros and five hundred million dollars."},
+        {"de", "Es kostet 4,2 Mrd. \u20AC mehr.", "Es kostet vier komma zwei milliarden euro mehr."},
+        {"de", "Es kostet 1 Mrd. \u20AC mehr.", "Es kostet eine milliarde euro mehr."},
+        {"de", "Es kostet 3 Mio. \u20AC.", "Es kostet drei millionen euro."},
+        {"es", "Cuesta 500 k\u20AC.", "Cuesta quinientos mil euros."},
+        {"es", "Cuesta 1 M\u20AC.", "Cuesta un millon de euros."},
+        {"fr", "\u00C7a co\u00FBte 2,5 Md\u20AC.", "\u00C7a co\u00FBte deux virgule cinq milliards d'euros."},
+        {"fr", "\u00C7a co\u00FBte 3 M\u20AC.", "\u00C7a co\u00FBte trois millions d'euros."},
         {"en", "It raised $300k.", "It raised three hundred thousand dollars."},
         {"en", "It took 100ms.", "It took one hundred ms."},
         {"en", "He left at 9h30.", "He left at nine thirty."},

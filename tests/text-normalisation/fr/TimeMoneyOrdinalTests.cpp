@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchWrittenMoneyTable, ::testing::Values(
     SpanCase{"1 234,56 \u20AC", "mille deux cent trente-quatre euros et cinquante-six centimes"},
     SpanCase{"0 \u20AC", "zero euros"}, SpanCase{"5\u20AC", "cinq euros"}, SpanCase{"$5", "cinq dollars"},
     SpanCase{"$1,23", "un dollar et vingt-trois cents"}, SpanCase{"$1.5 millions", "un virgule cinq millions de dollars"},
-    SpanCase{"\u20AC2 milliards", "deux milliards de euros"}, SpanCase{"\u00A31", "une livre"},
+    SpanCase{"\u20AC2 milliards", "deux milliards d'euros"}, SpanCase{"\u00A31", "une livre"},
     SpanCase{"\u00A31,01", "une livre et un penny"}, SpanCase{"\u00A32,50", "deux livres et cinquante pence"},
     SpanCase{"\u00A5100", "cent yens"}, SpanCase{"\u20AC 5", "cinq euros"},
     SpanCase{"5,999 \u20AC", "cinq euros et quatre-vingt-dix-neuf centimes"},

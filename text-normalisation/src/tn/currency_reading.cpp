@@ -283,6 +283,15 @@ private:
             const std::string words = text::lowercase(between(all_[from].core_begin, all_[i - 1].core_end));
             const std::optional<int64_t> value = marks_.said_number(words);
             if (!value) continue;
+            // A one said alone takes the currency's gender, as the amount of one does ("una libra").
+            if (*value == 1 && from + 1 == i) {
+                std::optional<std::string> one = read_(core(i), "1", false);
+                if (!one) one = read_(core(i), "1", true);
+                if (one) {
+                    readings_.add(all_[from].core_begin, all_[i].core_end, {Reading::money, std::string(between(all_[from].core_begin, all_[i].core_end)), *one});
+                    return;
+                }
+            }
             const std::optional<std::string> name = marks_.name(core(i), *value == 1);
             if (!name) return;
             readings_.add(all_[i].core_begin, all_[i].core_end, {Reading::money, std::string(core(i)), *name});

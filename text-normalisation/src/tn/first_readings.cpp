@@ -10,6 +10,7 @@
 #include "tn/fraction_shape.h"
 #include "tn/height_reading.h"
 #include "tn/glued_units.h"
+#include "tn/scaled_money.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/roman_reading.h"
@@ -1582,6 +1583,7 @@ void read_in_order(const Language& language, Each&& each) {
             });
         if (language.heights) each([&](Readings& r) { height_reading::read(r, *language.heights); });
         if (language.glued_units) each([&](Readings& r) { read_glued_units(r, *language.glued_units, language.unspaced); });
+        if (language.scaled_money) each([&](Readings& r) { read_scaled_money(r, *language.scaled_money); });
         each([&](Readings& r) { read_signs(r, *language.signs, language.unspaced); });
         each([&](Readings& r) { read_degree_ordinals(r, *language.signs); });
     }

@@ -293,6 +293,7 @@ void read_slashed_words(Readings& readings, Reader reader);
 struct SignWords;      // tn/sign_readings.h
 struct CurrencyMarks;  // tn/currency_reading.h
 struct GluedUnits;     // tn/glued_units.h
+struct ScaledMoney;    // tn/scaled_money.h
 struct SlashWords;     // tn/slash_readings.h
 
 // What a language reads first, and with what: each reader runs when the language has its
@@ -311,6 +312,8 @@ struct Language {
     const height_reading::Language* heights = nullptr;  // "6'2\"", "27\""
     // With signs: numbers with their unit's symbol glued to them ("100m", "3m 20s").
     const GluedUnits* glued_units = nullptr;
+    // Amounts with a scale written short or beside them ("$4.2bn", "4,2 Mrd. €", "3 M€").
+    const ScaledMoney* scaled_money = nullptr;
     // A dotted internet address ("192.168.1.10"), read by the language's class for it: the
     // grammars would take its dots for a number's groups.
     Reader internet_address = nullptr;

@@ -19,12 +19,17 @@ std::optional<int64_t> value_with_words(std::string_view digits, const ScaleWord
 // The number before the scale word, cut at its separator.
 std::optional<std::string> scale_amount(std::string_view number, std::string_view scale, std::string_view plural,
                                         const ScaleWords& words) {
-    const std::string tail = text::concat({" ", scale, words.before_name, plural});
+    const bool next_to_name = std::find(words.next_to_name.begin(), words.next_to_name.end(), scale) != words.next_to_name.end();
+    const std::string tail = text::concat({" ", scale, next_to_name ? std::string_view(" ") : words.before_name, plural});
     const size_t comma = words.full_stop_only ? std::string_view::npos : number.find(',');
     const size_t split = comma != std::string_view::npos ? comma : number.find('.');
     if (split == std::string_view::npos) {
         const std::optional<int64_t> value = value_with_words(digits_only(number), words);
         if (!value) return std::nullopt;
+        if (*value == 1 && words.one) {
+            const std::string_view one = words.one(scale);
+            return one.empty() ? tail.substr(1) : text::concat({one, tail});
+        }
         return words.words(*value) + tail;
     }
     const std::string_view integer = number.substr(0, split);

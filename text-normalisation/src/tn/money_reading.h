@@ -65,6 +65,12 @@ struct ScaleWords {
     // Only the full stop separates a fraction, and a comma before it declines; otherwise the
     // comma does when there is one, else the full stop.
     bool full_stop_only = false;
+    // The word for one before a scale word, where it is no plain "one" of the number ("eine
+    // milliarde", "un millon"), empty where the scale word alone says it ("mil euros"); none
+    // keeps `words`.
+    std::string_view (*one)(std::string_view scale) = nullptr;
+    // The scale words said right before the name, without `before_name` ("quinientos mil euros").
+    std::span<const std::string_view> next_to_name{};
 };
 
 // Digits, blanks, commas and full stops only, a blank between digits grouping thousands.

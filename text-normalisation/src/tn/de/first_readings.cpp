@@ -16,6 +16,7 @@
 #include "tn/de/mod.h"
 #include "tn/first_readings.h"
 #include "tn/glued_units.h"
+#include "tn/scaled_money.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/de/abbreviations.h"
@@ -112,6 +113,20 @@ constexpr height_reading::Language HEIGHTS{.feet = height_feet, .inches = height
 // Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
 constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = TIME_BEFORE, .decimal = ','};
 
+// Amounts with a scale written short or beside them, read as the money class reads the scale word.
+constexpr MoneyScale MONEY_SCALES[] = {
+    {"M", "million", "millionen"},          {"B", "milliarde", "milliarden"},     {"K", "tausend", "tausend"},
+    {"k", "tausend", "tausend"},
+    {"Mrd.", "milliarde", "milliarden"},   {"Md.", "milliarde", "milliarden"},     {"Mio.", "million", "millionen"},
+    {"Tsd.", "tausend", "tausend"},         {"Bio.", "billion", "billionen"},      {"Milliarde", "milliarde", "milliarde"},
+    {"Milliarden", "milliarden", "milliarden"}, {"Million", "million", "million"}, {"Millionen", "millionen", "millionen"},
+    {"Billion", "billion", "billion"},      {"Billionen", "billionen", "billionen"}, {"Tausend", "tausend", "tausend"},
+    {"bn", "milliarde", "milliarden"},      {"mn", "million", "millionen"},        {"milliarde", "milliarde", "milliarde"},
+    {"milliarden", "milliarden", "milliarden"}, {"million", "million", "million"}, {"millionen", "millionen", "millionen"},
+    {"billion", "billion", "billion"},      {"billionen", "billionen", "billionen"}, {"tausend", "tausend", "tausend"}};
+constexpr std::string_view MONEY_SIGNS[] = {"$", "\u20AC", "\u00A3", "\u00A5"};
+constexpr ScaledMoney SCALED_MONEY{.money = money::parse, .scales = MONEY_SCALES, .signs = MONEY_SIGNS, .sign_after = true};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "gleich", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "mal",
                           .by = "mal", .divided = "geteilt durch", .power = "hoch", .hashtag = "hashtag", .section = "paragraf",
@@ -145,6 +160,7 @@ constexpr CurrencyMarks CURRENCY_MARKS{money::read_marked, money::marked_name, s
 
 const Language GERMAN{.signs = &SIGNS, .heights = &HEIGHTS,
                        .glued_units = &GLUED,
+                       .scaled_money = &SCALED_MONEY,
                        .internet_address = telephone::parse,
                        .dots_group_thousands = true,
                       .slashes = &SLASHES,

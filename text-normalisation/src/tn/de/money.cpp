@@ -41,6 +41,9 @@ std::optional<int64_t> hundredths_of(std::string_view part) {
     return ascii::parse_signed_int64(text.substr(0, 2));
 }
 
+// One of the scales that are nouns is "eine" ("eine milliarde euro"); one thousand is "ein".
+std::string_view one_before_scale(std::string_view scale) { return scale == "tausend" ? "ein" : "eine"; }
+
 constexpr money_reading::ScaleWords SCALES{
     .scales = SCALE_WORDS,
     .separator = " komma ",
@@ -48,6 +51,7 @@ constexpr money_reading::ScaleWords SCALES{
     .words = number_to_words,
     .digits = spell_digits,
     .has_words = [](int64_t value) { return is_spellable(magnitude(value)); },
+    .one = one_before_scale,
 };
 
 // The currencies written with a code, or with a sign the amounts above do not read there, and

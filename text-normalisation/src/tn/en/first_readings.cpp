@@ -20,6 +20,7 @@
 #include "tn/en/mod.h"
 #include "tn/first_readings.h"
 #include "tn/glued_units.h"
+#include "tn/scaled_money.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/height_reading.h"
@@ -101,6 +102,13 @@ constexpr height_reading::Language HEIGHTS{.foot = "foot", .cardinal = cardinal:
 // Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
 constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = HOUR_OF_CLOCK_BEFORE, .decades = true};
 
+// Amounts with a scale written short or beside them, read as the money class reads the scale word.
+constexpr MoneyScale MONEY_SCALES[] = {{"bn", "billion", "billion"}, {"Bn", "billion", "billion"}, {"BN", "billion", "billion"},
+                                       {"mn", "million", "million"}, {"Mn", "million", "million"}, {"tn", "trillion", "trillion"},
+                                       {"Tn", "trillion", "trillion"}};
+constexpr std::string_view MONEY_SIGNS[] = {"US$", "$", "\u20AC", "\u00A3", "\u00A5"};
+constexpr ScaledMoney SCALED_MONEY{.money = money::parse, .scales = MONEY_SCALES, .signs = MONEY_SIGNS};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "equals", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "times",
                           .by = "by", .divided = "divided by", .power = "to the power of", .hashtag = "hash", .section = "section",
@@ -173,6 +181,7 @@ constexpr CurrencyMarks CURRENCY_MARKS{money::read_marked, money::marked_name, s
 
 const Language ENGLISH{.signs = &SIGNS, .heights = &HEIGHTS,
                        .glued_units = &GLUED,
+                       .scaled_money = &SCALED_MONEY,
                        .internet_address = electronic::parse,
                        .slashes = &SLASHES,
                        .rates = &RATES,

@@ -15,6 +15,7 @@
 #include "tn/es/mod.h"
 #include "tn/first_readings.h"
 #include "tn/glued_units.h"
+#include "tn/scaled_money.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/es/abbreviations.h"
@@ -104,6 +105,15 @@ constexpr height_reading::Language HEIGHTS{.feet = height_feet, .inches = height
 // Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
 constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = TIME_BEFORE, .decimal = ','};
 
+// Amounts with a scale written short or beside them, read as the money class reads the scale word.
+constexpr MoneyScale MONEY_SCALES[] = {
+    {"B", "mil millones", "mil millones"}, {"K", "mil", "mil"},
+    {"M", "millon", "millones"},     {"k", "mil", "mil"}, {"mil", "mil", "mil"},             {"millon", "millon", "millon"}, {"billon", "billon", "billon"},
+    {"millones", "millones", "millones"}, {"mill\u00F3n", "millon", "millon"}, {"billones", "billones", "billones"},
+    {"bill\u00F3n", "billon", "billon"}, {"bn", "mil millones", "mil millones"}, {"mn", "millon", "millones"}};
+constexpr std::string_view MONEY_SIGNS[] = {"$", "\u20AC", "\u00A3", "\u00A5"};
+constexpr ScaledMoney SCALED_MONEY{.money = money::parse, .scales = MONEY_SCALES, .signs = MONEY_SIGNS, .sign_after = true};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arroba", .equals = "igual a", .plus = "mas",
                           .minus = "menos", .positive = "mas", .negative = "menos", .times = "por", .by = "por",
                           .divided = "entre", .power = "elevado a", .hashtag = "hashtag", .section = "parrafo",
@@ -157,6 +167,7 @@ constexpr CurrencyMarks CURRENCY_MARKS{money::read_marked, money::marked_name, s
 
 const Language SPANISH{.signs = &SIGNS, .heights = &HEIGHTS,
                        .glued_units = &GLUED,
+                       .scaled_money = &SCALED_MONEY,
                        .internet_address = telephone::parse,
                        .dots_group_thousands = true,
                        .slashes = &SLASHES,

@@ -45,6 +45,12 @@ std::string hundredths_words(int64_t c, const Currency& currency) {
            std::string(c == 1 ? currency.hundredth_singular : currency.hundredth_plural);
 }
 
+// One million is "un millon"; one thousand and a thousand million are said by their scale alone.
+std::string_view one_before_scale(std::string_view scale) { return scale.starts_with("mil") && !scale.starts_with("mill") ? "" : "un"; }
+
+// A thousand is said right before the name ("quinientos mil euros").
+constexpr std::string_view NEXT_TO_NAME[] = {"mil"};
+
 constexpr money_reading::ScaleWords SCALES{
     .scales = SCALE_WORDS,
     .separator = " coma ",
@@ -52,6 +58,8 @@ constexpr money_reading::ScaleWords SCALES{
     .words = number_to_words,
     .digits = spell_digits,
     .has_words = [](int64_t value) { return is_spellable(magnitude(value)); },
+    .one = one_before_scale,
+    .next_to_name = NEXT_TO_NAME,
 };
 
 // The currencies written with a code, or with a sign the amounts above do not read there, and

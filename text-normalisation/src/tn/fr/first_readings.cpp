@@ -2,6 +2,7 @@
 
 #include "tn/first_readings.h"
 #include "tn/glued_units.h"
+#include "tn/scaled_money.h"
 #include "tn/number_shapes.h"
 #include "tn/rate_reading.h"
 #include "tn/fr/abbreviations.h"
@@ -96,6 +97,16 @@ constexpr height_reading::Language HEIGHTS{.feet = height_feet, .inches = height
 // Numbers with their unit's symbol glued to them, read as the measure class reads them apart.
 constexpr GluedUnits GLUED{.measure = measure::parse, .time = time::parse, .time_before = TIME_BEFORE, .decimal = ','};
 
+// Amounts with a scale written short or beside them, read as the money class reads the scale word.
+constexpr MoneyScale MONEY_SCALES[] = {
+    {"B", "milliard", "milliards"}, {"K", "mille", "mille"},
+    {"Md", "milliard", "milliards"},     {"Mds", "milliards", "milliards"}, {"Mrd", "milliard", "milliards"},
+    {"Mrds", "milliards", "milliards"},  {"M", "million", "millions"},       {"k", "mille", "mille"},
+    {"milliard", "milliard", "milliard"}, {"milliards", "milliards", "milliards"}, {"million", "million", "million"},
+    {"millions", "millions", "millions"}, {"bn", "milliard", "milliards"},  {"mn", "million", "millions"}};
+constexpr std::string_view MONEY_SIGNS[] = {"$", "\u20AC", "\u00A3", "\u00A5"};
+constexpr ScaledMoney SCALED_MONEY{.money = money::parse, .scales = MONEY_SCALES, .signs = MONEY_SIGNS, .sign_after = true};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arobase", .equals = "egale", .plus = "plus",
                           .minus = "moins", .positive = "plus", .negative = "moins", .times = "fois",
                           .by = "sur", .divided = "divise par", .power = "puissance", .hashtag = "hashtag", .section = "paragraphe",
@@ -141,6 +152,7 @@ constexpr CurrencyMarks CURRENCY_MARKS{money::read_marked, money::marked_name, s
 
 const Language FRENCH{.signs = &SIGNS, .heights = &HEIGHTS,
                        .glued_units = &GLUED,
+                       .scaled_money = &SCALED_MONEY,
                        .internet_address = telephone::parse,
                        .dots_group_thousands = true,
                       .slashes = &SLASHES,

@@ -58,21 +58,28 @@ std::optional<int64_t> hundredths_of(std::string_view text) {
     return (text[0] - '0') * 10 + (text[1] - '0');
 }
 
+// What joins a scale word to the currency's name: "de", "d'" before a vowel ("milliards
+// d'euros"), and nothing after "mille" ("cinq mille euros").
+std::string scale_tail(std::string_view scale, const Currency& currency) {
+    if (scale == "mille") return text::concat({" ", scale, " ", currency.plural});
+    const bool vowel = !currency.plural.empty() && std::string_view("aeiouy").find(currency.plural.front()) != std::string_view::npos;
+    return text::concat({" ", scale, vowel ? " d'" : " de ", currency.plural});
+}
+
 // "{number} {scale} de {plural}" or "{integer} virgule {digits} {scale} de {plural}".
 std::optional<std::string> scaled(std::string_view number, std::string_view scale, const Currency& currency) {
     const char separator = decimal_separator(number);
     if (separator == 0) {
         const std::optional<int64_t> value = ascii::parse_int64(digits_of(number));
         if (!value) return std::nullopt;
-        return text::concat({number_to_words(*value), " ", scale, " de ", currency.plural});
+        return text::concat({number_to_words(*value), scale_tail(scale, currency)});
     }
     const size_t at = number.find(separator);
     const char grouping = separator == ',' ? '.' : ',';
     const std::string integer = ascii::without(number.substr(0, at), grouping);
     const std::optional<int64_t> value = ascii::parse_int64(integer);
     if (!value) return std::nullopt;
-    return text::concat({number_to_words(*value), " virgule ", spell_digits(number.substr(at + 1)), " ", scale, " de ",
-                         currency.plural});
+    return text::concat({number_to_words(*value), " virgule ", spell_digits(number.substr(at + 1)), scale_tail(scale, currency)});
 }
 
 // The amount after its currency's sign or code, with a scale word at its end or none.
