@@ -112,13 +112,13 @@ TEST(WrittenAbbreviations, AStreetWordFollowsANameAndATitlePrecedesOne) {
     }
 }
 
-// A German month written short after its day is said in full, and its day takes the ending its
+// A German month written short after its day is said in full, as the month written out is, and its day takes the ending its
 // article or preposition asks, on both paths alike.
 TEST(WrittenAbbreviations, AGermanMonthAfterItsDayIsSaidWithTheEndingItsArticleAsks) {
     static const std::vector<std::pair<std::string, std::string>> MONTHS{
-        {"Jan.", "januar"},  {"Feb.", "februar"}, {"M\u00E4r.", "maerz"}, {"Apr.", "april"},  {"Jun.", "juni"},
-        {"Jul.", "juli"},    {"Aug.", "august"},  {"Sep.", "september"}, {"Sept.", "september"}, {"Okt.", "oktober"},
-        {"Nov.", "november"}, {"Dez.", "dezember"}};
+        {"Jan.", "Januar"},  {"Feb.", "Februar"}, {"M\u00E4r.", "Maerz"}, {"Apr.", "April"},  {"Jun.", "Juni"},
+        {"Jul.", "Juli"},    {"Aug.", "August"},  {"Sep.", "September"}, {"Sept.", "September"}, {"Okt.", "Oktober"},
+        {"Nov.", "November"}, {"Dez.", "Dezember"}};
     static const std::vector<std::pair<std::string, std::string>> BEFORE{{"am", "en"}, {"vom", "en"}, {"bis zum", "en"},
                                                                          {"der", "e"}, {"Berlin,", "er"}};
     std::mt19937_64 random(142'120'000);

@@ -1,6 +1,9 @@
 // Written signs of numbers read alike on both written-to-spoken paths, in every language where
 // they are written: powers with a caret or superscript digits ("x²", "2^10", "e⁻¹") and the signs
-// between their terms; a slash standing apart between two numbers ("3 / 4"). Seeded generators over bases, exponents, languages and frames, with their
+// between their terms; a slash standing apart between two numbers ("3 / 4"); a standard's number
+// and its part ("ISO 8859-1"); chains of numbers joined by hyphens ("90-60-90") and the scores of
+// a match's sets; codes joined by hyphens ("R2-D2"); versions of four parts after a program's name
+// ("dpkg 1.4.1.17"); rates with a Latin word of money among hanzi and kana ("3yuan/kg"). Seeded generators over bases, exponents, languages and frames, with their
 // neighbours (units with their power, notes' marks) keeping their readings.
 
 #include "text-normalisation/WrittenMatrix.h"
@@ -274,6 +277,178 @@ TEST(WrittenStandards, AStandardsNumberAndItsPartAreNoRange) {
                                                 {"We read ISO 100-200 now.", {"one hundred to two hundred"}, {}}});
     expect_neighbours_keep_their_reading("de", {{"Die Saison 2019-20 lief.", {"bis zwanzig"}, {}},
                                                 {"Kinder 6-12 Jahre kamen.", {"sechs bis zwoelf"}, {}}});
+}
+
+// Three numbers or more of one or two digits joined by hyphens ("90-60-90", "1-2-3", "4-4-2") are
+// read number by number on both paths alike, in every language and frame: each number as the
+// cardinal says it alone, in order, with no range's word, no date's month and no digit.
+TEST(WrittenChains, NumbersJoinedByHyphensAreReadOneByOne) {
+    static const std::vector<std::string> MONTH_WORDS{"january", "februar", "febrero", "fevrier", "farvari", "april", "abril", "aprail"};
+    std::mt19937_64 random(142'530'000);
+    for (int round = 0; round < 360; ++round) {
+        const RangeSpeech& speech = pick(random, range_speech());
+        const int count = between(random, 3, 5);
+        std::string chain;
+        std::vector<std::string> said;
+        for (int k = 0; k < count; ++k) {
+            // The last of three has one digit: with two it may be a date's year ("12-12-12").
+            const bool short_last = count == 3 && k == 2;
+            const int value = between(random, 0, 4) == 0 && !short_last ? between(random, 10, 99) : between(random, 0, 9);
+            chain += (k > 0 ? "-" : "") + std::to_string(value);
+            said.push_back(said_on_path(false, std::to_string(value), speech.lang));
+        }
+        const std::string text = speech.before + chain + speech.after;
+        chains_expect_alike(text, speech.lang, [&](const std::string& out) {
+            EXPECT_TRUE(says_in_order(out, said)) << speech.lang << ": " << text << "\n  said: " << out;
+            EXPECT_FALSE(chains_hold_digit(out)) << speech.lang << ": " << text << "\n  said: " << out;
+            const std::vector<std::string> words = WrittenSentenceProperty::words_of(out);
+            EXPECT_EQ(std::find(words.begin(), words.end(), speech.to), words.end()) << speech.lang << ": " << text << "\n  said: " << out;
+            for (const std::string& month : MONTH_WORDS)
+                EXPECT_EQ(out.find(month), std::string::npos) << speech.lang << ": " << text << "\n  said: " << out;
+        });
+    }
+    // Two numbers are still a range, and a date written year first or with a year of two digits
+    // stays a date.
+    expect_neighbours_keep_their_reading("en", {{"Read pages 3-5 today.", {"three to five"}, {}},
+                                                {"It was 2024-03-05 then.", {"march"}, {}},
+                                                {"It was 12-12-12 then.", {"december"}, {}}});
+}
+
+// The scores of a match's sets after its first score ("won 6-4, 3-6, 7-5", "gewann 6:4, 3:6 und
+// 7:5") are scores, said with the language's word for a score, never a range's word.
+TEST(WrittenChains, TheScoresOfAMatchsSetsAreScores) {
+    struct SetsSpeech {
+        std::string lang, before, joiner, to, range;
+    };
+    const std::vector<SetsSpeech> languages{{"en", "She won", "and", "to", ""},       {"de", "Sie gewann", "und", "zu", "bis"},
+                                            {"es", "Ella gano", "y", "a", ""},       {"fr", "Elle a gagne", "et", "\u00E0", ""}};
+    std::mt19937_64 random(142'540'000);
+    for (int round = 0; round < 200; ++round) {
+        const SetsSpeech& speech = pick(random, languages);
+        const int sets = between(random, 2, 4);
+        std::string text = speech.before;
+        for (int k = 0; k < sets; ++k) {
+            const int a = between(random, 0, 7), b = between(random, 0, 7);
+            if (k > 0) text += k + 1 == sets && between(random, 0, 1) == 0 ? " " + speech.joiner : ",";
+            text += " " + std::to_string(a) + (between(random, 0, 1) == 0 ? "-" : ":") + std::to_string(b);
+        }
+        text += ".";
+        chains_expect_alike(text, speech.lang, [&](const std::string& out) {
+            EXPECT_FALSE(chains_hold_digit(out)) << speech.lang << ": " << text << "\n  said: " << out;
+            const std::vector<std::string> words = WrittenSentenceProperty::words_of(out);
+            EXPECT_EQ(static_cast<int>(std::count(words.begin(), words.end(), speech.to)), sets)
+                << speech.lang << ": " << text << "\n  said: " << out;
+            if (!speech.range.empty()) {
+                EXPECT_EQ(std::find(words.begin(), words.end(), speech.range), words.end()) << speech.lang << ": " << text << "\n  said: " << out;
+            }
+        });
+    }
+}
+
+// Codes of letters and digits joined by hyphens ("R2-D2", "C-3PO", "A4-Blatt", "MP3-Player") read
+// alike on both paths in every language: the letters as written, the numbers read, no digit and
+// no hyphen left inside the code.
+TEST(WrittenCodes, LettersAndDigitsJoinedByHyphensReadAlike) {
+    std::mt19937_64 random(142'550'000);
+    const std::vector<std::string> letters{"R", "D", "C", "A", "MP", "BB", "x", "T", "PO", "K"};
+    for (int round = 0; round < 320; ++round) {
+        const RangeSpeech& speech = pick(random, range_speech());
+        std::vector<std::string> parts;
+        const int count = between(random, 2, 3);
+        bool mixed = false;
+        for (int k = 0; k < count; ++k) {
+            switch (between(random, 0, 3)) {
+            case 0: parts.push_back(pick(random, letters) + std::to_string(between(random, 1, 99))); mixed = true; break;
+            case 1: parts.push_back(std::to_string(between(random, 1, 9)) + pick(random, std::vector<std::string>{"PO", "K", "D", "G"})); mixed = true; break;
+            case 2: parts.push_back(pick(random, letters)); break;
+            default: parts.push_back(pick(random, std::vector<std::string>{"Blatt", "Player", "Format", "unit"})); break;
+            }
+        }
+        if (!mixed) parts.front() = "R2";
+        std::string code;
+        for (const std::string& part : parts) code += (code.empty() ? "" : "-") + part;
+        const std::string text = speech.before + code + speech.after;
+        chains_expect_alike(text, speech.lang, [&](const std::string& out) {
+            EXPECT_FALSE(chains_hold_digit(out)) << speech.lang << ": " << text << "\n  said: " << out;
+            for (const std::string& part : parts)
+                if (!std::any_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                    EXPECT_NE(out.find(part), std::string::npos) << speech.lang << ": " << text << "\n  said: " << out;
+                }
+        });
+    }
+    // Hours glued to their number and a number's exponent keep their own readings.
+    expect_neighbours_keep_their_reading("en", {{"A 24h-service today.", {}, {"twenty four h service"}}});
+    expect_neighbours_keep_their_reading("de", {{"Es sind 10E-6 Meter.", {}, {"zehn E sechs"}}});
+}
+
+// A version of four parts after a program's name or a version word ("dpkg 1.4.1.17", "version
+// 2.0.1.3") is a version in every language, its parts said with the language's word for the
+// point; an internet address after a word of a network or a little word keeps its reading, and so
+// do groups of thousands.
+TEST(WrittenVersions, FourPartsAfterAProgramsNameAreAVersion) {
+    struct VersionSpeech {
+        std::string lang, point, before, after;
+    };
+    const std::vector<VersionSpeech> languages{
+        {"en", "point", "Upgrade ", " now."},         {"de", "punkt", "Installiere ", " jetzt."},
+        {"es", "punto", "Instala ", " ahora."},       {"fr", "point", "Installez ", " maintenant."},
+        {"hi", "point", "", " \u0939\u0948\u0964"}, {"ja", "ten", "", "\u3067\u3059\u3002"},
+        {"zh", "dian", "", "\u3002"}};
+    const std::vector<std::string> names{"dpkg", "Firefox", "libpng", "gcc", "OpenSSL", "npm", "version"};
+    std::mt19937_64 random(142'560'000);
+    for (int round = 0; round < 240; ++round) {
+        const VersionSpeech& speech = pick(random, languages);
+        std::vector<int> parts{between(random, 0, 9), between(random, 0, 20), between(random, 0, 30), between(random, 1, 99)};
+        std::string version;
+        std::vector<std::string> said;
+        for (const int part : parts) {
+            version += (version.empty() ? "" : ".") + std::to_string(part);
+            said.push_back(said_on_path(false, std::to_string(part), speech.lang));
+        }
+        const std::string text = speech.before + pick(random, names) + " " + version + speech.after;
+        chains_expect_alike(text, speech.lang, [&](const std::string& out) {
+            EXPECT_TRUE(says_in_order(out, said)) << speech.lang << ": " << text << "\n  said: " << out;
+            const std::vector<std::string> words = WrittenSentenceProperty::words_of(out);
+            EXPECT_EQ(std::count(words.begin(), words.end(), speech.point), 3) << speech.lang << ": " << text << "\n  said: " << out;
+            EXPECT_FALSE(chains_hold_digit(out)) << speech.lang << ": " << text << "\n  said: " << out;
+        });
+    }
+    expect_neighbours_keep_their_reading("en", {{"The server IP 192.168.1.10 is down.", {"one nine two dot one six eight"}, {"point"}},
+                                                {"Connect to 10.0.0.1 now.", {"dot"}, {"point"}},
+                                                {"The host 8.8.8.8 answers.", {"dot"}, {"point"}}});
+    expect_neighbours_keep_their_reading("de", {{"Die IP-Adresse 192.168.1.10 fehlt.", {"eins neun zwei"}, {"punkt"}},
+                                                {"Das Land gab 2.500.000.000 Euro aus.", {"zwei milliarden"}, {"punkt"}}});
+}
+
+// A rate with a word of money in Latin letters glued to its number among hanzi or kana
+// ("价格是3yuan/kg左右", "価格は3dollar/kgです", "5dollars/hour") is read as the rates of other
+// writing are: the number, the word, the word for "per" and the unit's name or the word after
+// the slash as written; no digit or slash is left.
+TEST(WrittenRates, ALatinWordOfMoneyGluedAmongAsianCharactersIsARate) {
+    struct RateSpeech {
+        std::string lang, before, after, per;
+        std::vector<std::pair<std::string, std::string>> units;  // as written, its name
+    };
+    const std::vector<RateSpeech> languages{
+        {"zh", "\u4EF7\u683C\u662F", "\u5DE6\u53F3\u3002", "mei", {{"kg", "gongjin"}, {"km", "gongli"}, {"m\u00B2", "pingfang mi"}, {"hour", "hour"}, {"day", "day"}}},
+        {"ja", "\u4FA1\u683C\u306F", "\u3067\u3059\u3002", "mai", {{"kg", "kiroguramu"}, {"km", "kiromeetoru"}, {"m\u00B2", "heihou meetoru"}, {"hour", "hour"}, {"day", "day"}}}};
+    const std::vector<std::string> money{"yuan", "euro", "euros", "dollar", "dollars", "usd", "eur"};
+    std::mt19937_64 random(142'570'000);
+    for (int round = 0; round < 160; ++round) {
+        const RateSpeech& speech = pick(random, languages);
+        // A whole amount, or one with a decimal part ("3.5yuan/kg").
+        std::string amount = std::to_string(between(random, 1, 9999));
+        if (between(random, 0, 3) == 0) amount += "." + std::to_string(between(random, 1, 9));
+        const std::string& word = pick(random, money);
+        const auto& [unit, name] = pick(random, speech.units);
+        const std::string text = speech.before + amount + word + "/" + unit + speech.after;
+        const std::vector<std::string> said{said_on_path(false, amount, speech.lang), word, speech.per, name};
+        chains_expect_alike(text, speech.lang, [&](const std::string& out) {
+            EXPECT_TRUE(says_in_order(out, said)) << speech.lang << ": " << text << "\n  said: " << out;
+            EXPECT_FALSE(chains_hold_digit(out)) << speech.lang << ": " << text << "\n  said: " << out;
+            EXPECT_EQ(out.find('/'), std::string::npos) << speech.lang << ": " << text << "\n  said: " << out;
+        });
+    }
 }
 
 }  // namespace

@@ -80,7 +80,8 @@ TEST(HindiOneSpan, TheFirstClassInOrderAnswers) {
     // A decimal is no telephone number: the decimal class reads it.
     EXPECT_EQ(tn_normalize_lang("3.141592", "hi"), "teen dashmlav ek chaar ek paanch nau do");
     EXPECT_EQ(tn_normalize_lang("1.2.3", "hi"), "ek sau teis");
-    EXPECT_EQ(tn_normalize_lang("1,5", "hi"), "pandrah");
+    // A comma before other than three digits groups no thousands: the decimal point as Europe writes it.
+    EXPECT_EQ(tn_normalize_lang("1,5", "hi"), "ek dashmlav paanch");
     EXPECT_EQ(tn_normalize_lang("1,000 m", "hi"), "ek hazaar metre");
     EXPECT_EQ(tn_normalize_lang("1 000 000", "hi"), "das lakh");
     // Out of range: every class declines and the span stays as written.

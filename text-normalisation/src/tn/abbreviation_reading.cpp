@@ -99,8 +99,10 @@ bool ends_in_number(std::string_view text) {
     return !text.empty() && ascii::is_digit(text.back()) && ascii::is_digit(text.front());
 }
 
-// A day of a month: one or two digits, 1 to 31, with or without an ordinal's point.
+// A day of a month: one or two digits, 1 to 31, with or without an ordinal's point; or the
+// first written as French writes it ("1er janv.").
 bool is_day(std::string_view text) {
+    if (text == "1er") return true;
     if (text.ends_with('.')) text.remove_suffix(1);
     if (text.empty() || text.size() > 2 || !ascii::is_digits(text)) return false;
     const int day = std::stoi(std::string(text));

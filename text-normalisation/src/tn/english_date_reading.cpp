@@ -35,7 +35,43 @@ bool is_year(std::string_view core) { return (core.size() == 4 || core.size() ==
 bool opens_bare(const Word& word) { return word.core_begin == word.begin; }
 bool closes_bare(const Word& word) { return word.core_end == word.end; }
 
+// The short names of the months the English date class reads with their full stop.
+constexpr std::string_view ENGLISH_SHORT_MONTHS[] = {"jan", "feb", "mar", "apr", "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec"};
+
+bool is_english_short_month(std::string_view lowered) {
+    return std::find(std::begin(ENGLISH_SHORT_MONTHS), std::end(ENGLISH_SHORT_MONTHS), lowered) != std::end(ENGLISH_SHORT_MONTHS);
+}
+
 }  // namespace
+
+void read_days_and_months_at_end(Readings& readings, first_readings::Reader date) {
+    if (!readings.holds('.') || !readings.holds_digit()) return;
+    const std::vector<Word>& all = readings.words();
+    const std::string_view sentence = readings.sentence();
+    for (size_t i = 1; i < all.size(); ++i) {
+        const Word& month = all[i];
+        // The month's full stop alone after its core, the last mark of the word.
+        if (month.core_end + 1 != month.end || sentence[month.core_end] != '.' || !opens_bare(month)) continue;
+        const std::string_view core = readings.core(month);
+        if (core.size() < 3 || core.size() > 9 || !ascii::is_letter(core.front())) continue;
+        const std::string lowered = ascii::lower(core);
+        if (!is_english_month(lowered) && !is_english_short_month(lowered)) continue;
+        const Word& day = all[i - 1];
+        if (!opens_bare(day) || !closes_bare(day) || !is_english_day(readings.core(day), false)) continue;
+        // The stop ends the sentence: nothing but closing marks after it, or a word that does not
+        // go on in lower case.
+        if (i + 1 < all.size()) {
+            const std::string_view next = readings.text(all[i + 1]);
+            if (next.empty() || ascii::is_lower(next.front()) || ascii::is_digit(next.front())) continue;
+        }
+        size_t begin = day.core_begin;
+        if (i >= 2 && readings.lowered(i - 2) == "the" && closes_bare(all[i - 2])) begin = all[i - 2].core_begin;
+        const size_t end = month.core_end;
+        if (readings.taken(begin, end)) continue;
+        const std::string written(sentence.substr(begin, end - begin));
+        if (const std::optional<std::string> said = date(written)) readings.add(begin, end, {Reading::date, written, *said});
+    }
+}
 
 void read(Readings& readings, first_readings::Reader date) {
     const std::vector<Word>& all = readings.words();

@@ -12,4 +12,11 @@ namespace veve::tn::english_date_reading {
 
 void read(first_readings::Readings& readings, first_readings::Reader date);
 
+// A day and an English month after it, written out or short ("on 20 November.", "on 20 Nov."),
+// whose full stop ends the sentence (the last word, or one before a word that does not go on in
+// lower case), read by the English date class without that stop, with "the" before the day
+// where it stands: the class would read the stop with the month, and the sentence's end would be
+// lost.
+void read_days_and_months_at_end(first_readings::Readings& readings, first_readings::Reader date);
+
 }  // namespace veve::tn::english_date_reading

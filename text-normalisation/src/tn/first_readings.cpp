@@ -156,6 +156,9 @@ bool after_names(const Readings& readings, size_t index) {
            is_capitalised_name(readings.core(all[index - 1])) && is_capitalised_name(readings.core(all[index - 2]));
 }
 
+// The words that join the last of a series of scores to the one before ("6-4, 3-6 und 7-5").
+constexpr std::string_view SERIES_JOINERS[] = {"and", "und", "y", "e", "et", "aur", "or", "oder", "o", "ou"};
+
 std::string said_score(const ScoreShape& shape, const ScoreWords& words) {
     const std::optional<std::string> left = words.cardinal(shape.left), right = words.cardinal(shape.right);
     if (!left || !right) return {};
@@ -311,6 +314,57 @@ bool is_date_or_grouping(const std::vector<std::string_view>& parts) {
     if (parts.size() != 3 || parts[0].size() > 2 || parts[1].size() > 2) return false;
     const int day = std::stoi(std::string(parts[0])), month = std::stoi(std::string(parts[1]));
     return day >= 1 && day <= 31 && month >= 1 && month <= 12 && (parts[2].size() == 2 || parts[2].size() == 4);
+}
+
+// The words after which a dotted number of four parts stays an internet address, in every
+// language: a network's words, and the little words no program is named by ("to", "at", "von").
+constexpr std::string_view ADDRESS_BEFORE[] = {
+    "ip", "ips", "ipv4", "address", "addresses", "addr", "adresse", "adressen", "ip-adresse", "direccion", "server",
+    "servers", "serveur", "servidor", "host", "hosts", "hostname", "gateway", "router", "dns", "nameserver", "ping",
+    "proxy", "subnet", "netmask", "mask", "node", "peer", "interface", "inet", "localhost", "connect", "reach", "to",
+    "at", "from", "via", "on", "of", "is", "and", "or", "with", "by", "for", "in", "into", "as", "than", "the", "a",
+    "an", "use", "using", "set", "an", "auf", "von", "zu", "ist", "und", "oder", "mit", "nach", "bei", "die", "der",
+    "das", "den", "dem", "ein", "eine", "en", "de", "desde", "es", "y", "o", "con", "por", "para", "la", "el", "los",
+    "las", "un", "una", "et", "ou", "avec", "par", "pour", "vers", "sur", "le", "les", "l", "du", "des", "une", "est",
+    "dans"};
+
+// A program's or a product's name ("dpkg", "Firefox", "libc6", "g++"): a letter, then letters,
+// digits and the marks names are written with.
+bool is_program_name(std::string_view word) {
+    return word.size() >= 2 && ascii::is_letter(word.front()) && std::all_of(word.begin(), word.end(), [](char c) {
+               return ascii::is_alphanumeric(c) || c == '+' || c == '-' || c == '_';
+           });
+}
+
+// Whether the dotted number of the word at `index` (or where words touch, the run at `begin`) is
+// named a version by the word before it: one of the version words, or a program's name that no
+// address is written after ("dpkg 1.4.1.17", not "IP 192.168.1.10" or "to 10.0.0.1"), whose
+// parts are a version's: one or two digits each, the first no private network's 10. Groups of
+// thousands ("gab 2.500.000.000") and dates are never a version named so. The number is
+// [begin, end).
+bool named_version(const Readings& readings, size_t index, size_t begin, size_t end, Words version_words) {
+    const std::optional<std::vector<std::string_view>> parts = version_parts(readings.sentence().substr(begin, end - begin));
+    if (!parts || is_date_or_grouping(*parts)) return false;
+    const std::vector<Word>& all = readings.words();
+    const std::string_view s = readings.sentence();
+    std::string_view name;
+    if (begin > all[index].begin) {
+        // Where words touch, the name ends right before the number, a space or a letter apart.
+        size_t letters = begin;
+        while (letters > all[index].begin && static_cast<unsigned char>(s[letters - 1]) < 0x80 && s[letters - 1] != ' ') --letters;
+        name = s.substr(letters, begin - letters);
+    } else {
+        if (index == 0 || readings.ends_clause(index - 1) || all[index - 1].core_end != all[index - 1].end) return false;
+        name = readings.core(all[index - 1]);
+        // Where words touch, the name ends the word before ("更新dpkg").
+        size_t latin = name.size();
+        while (latin > 0 && static_cast<unsigned char>(name[latin - 1]) < 0x80) --latin;
+        name.remove_prefix(latin);
+    }
+    const std::string lowered = text::lowercase(name);
+    if (is_one_of(lowered, version_words)) return true;
+    const bool version_parts_only = parts->front() != "10" && std::all_of(parts->begin(), parts->end(), [](std::string_view p) { return p.size() <= 2; });
+    return version_parts_only && is_program_name(name) && !is_one_of(lowered, ADDRESS_BEFORE);
 }
 
 // Four parts of one to three digits: an internet address, which its own class reads.
@@ -556,6 +610,14 @@ void read_scores(Readings& readings, const ScoreWords& words) {
             // A word of a result reaches the score only across words without a number: the one
             // nearer has it ("verlor 7:4 und 3-5 Tage").
             bool score = word_near(readings, i, words.before, words.after) || after_two_sides(readings, i, words.versus, false);
+            // The scores of a match's sets after its first one, each after a comma or a joining
+            // word ("6-4, 3-6 und 7-5"), are scores too, never ranges.
+            if (!score && i > 0) {
+                const auto score_at_word = [&](size_t k) { return readings.reading_at(all[k].core_begin) == Reading::score; };
+                score = (readings.text(all[i - 1]).ends_with(',') && score_at_word(i - 1)) ||
+                        (i > 1 && is_one_of(readings.lowered(i - 1), SERIES_JOINERS) && all[i - 2].core_end == all[i - 2].end &&
+                         score_at_word(i - 2));
+            }
             // Where every noun is capitalised, a dash beside two capitalised words is a score only
             // when its numbers are no range's, the first not below the last. After two names
             // alone, numbers of three digits are a model's parts ("The Boeing 747-400"), not a
@@ -679,7 +741,10 @@ void read_versions(Readings& readings, const VersionWords& words) {
                                 ((last_section + 1 == i && readings.text(all[last_section]).ends_with(',')) ||
                                  (last_section + 2 == i && !readings.ends_clause(i - 1) && is_one_of(before, JOINERS)));
             const bool section = i > 0 && (is_one_of(before, words.sections) || joined);
-            if (add(all[i].core_begin, all[i].core_end, word_before, section) && section) last_section = i;
+            // Three full stops or more, which no date has, after a program's name.
+            const bool named = !word_before && std::count(core.begin(), core.end(), '.') >= 3 &&
+                               named_version(readings, i, all[i].core_begin, all[i].core_end, words.before);
+            if (add(all[i].core_begin, all[i].core_end, word_before || named, section) && section) last_section = i;
             continue;
         }
         // Writing without spaces: the digits inside the word, after a version word or a "v" that
@@ -692,7 +757,11 @@ void read_versions(Readings& readings, const VersionWords& words) {
             if (v) add(begin - 1, end, false, false);
             else if (begin - letters >= 2 && (letters == all[i].begin || !ascii::is_alphanumeric(sentence[letters - 1])))
                 add_glued(letters, begin, end);
-            else add(begin, end, (before_run.empty() && word_before) || ends_with_one_of(before_run, words.before), false);
+            else {
+                const std::string_view run = sentence.substr(begin, end - begin);
+                const bool named = std::count(run.begin(), run.end(), '.') >= 3 && named_version(readings, i, begin, end, words.before);
+                add(begin, end, (before_run.empty() && word_before) || ends_with_one_of(before_run, words.before) || named, false);
+            }
         }
     }
 }
@@ -785,7 +854,9 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
                     while (from > 0 && ascii::is_digit(core[from - 1])) --from;
                     while (to < core.size() && ascii::is_digit(core[to])) ++to;
                     const std::string_view before = core.substr(from, at - from), after = core.substr(at + dash.size(), to - at - dash.size());
-                    const bool alone = (from == 0 || !joins_number(core, from - 1)) && !joins_number(core, to);
+                    // A letter right before the first number makes the two a code's ("A33-8G").
+                    const bool alone = (from == 0 || (!joins_number(core, from - 1) && !ascii::is_letter(core[from - 1]))) &&
+                                       !joins_number(core, to);
                     // An area code's leading zero, or three digits and four, are a telephone number's
                     // ("010-62236875", "555-1234").
                     const bool telephone = (before.size() > 1 && before.front() == '0') || (before.size() == 3 && after.size() == 4);
@@ -865,6 +936,141 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
                     readings.add(word.core_begin, word.core_end, {Reading::other, std::string(core), text::concat({*first, " ", *second}), true});
             }
             break;
+        }
+    }
+}
+
+void read_number_chains(Readings& readings, Reader cardinal, bool unspaced) {
+    if (!cardinal || !readings.holds('-') || !readings.holds_digit()) return;
+    const std::string_view s = readings.sentence();
+    for (const Word& word : readings.words()) {
+        const size_t from = unspaced ? word.begin : word.core_begin, to = unspaced ? word.end : word.core_end;
+        if (s.substr(from, to - from).find('-') == std::string_view::npos) continue;
+        for (size_t at = from; at < to;) {
+            if (!ascii::is_digit(s[at])) {
+                ++at;
+                continue;
+            }
+            size_t end = at;
+            while (end < to && (ascii::is_digit(s[end]) || (s[end] == '-' && end + 1 < to && ascii::is_digit(s[end + 1])))) ++end;
+            const size_t begin = at;
+            at = end;
+            // Nothing of a word, a number or a code goes on before or after it: the word's core
+            // where words stand apart, characters of the writing or a sentence's mark where they
+            // touch.
+            const auto apart = [&](size_t byte, bool after) {
+                if (after ? byte >= to : byte <= from) return true;
+                const auto c = static_cast<unsigned char>(s[after ? byte : byte - 1]);
+                if (!unspaced) return false;
+                if (c >= 0x80) return true;
+                return after && (c == '.' || c == ',' || c == ';' || c == '!' || c == '?' || c == ')') &&
+                       (byte + 1 >= to || !ascii::is_digit(s[byte + 1]));
+            };
+            if (!apart(begin, false) || !apart(end, true)) continue;
+            const std::vector<std::string_view> parts = ascii::split(s.substr(begin, end - begin), '-');
+            if (parts.size() < 3) continue;
+            // A day, a month and a year of two digits in either order ("12-12-12") stay the date
+            // they may be.
+            if (parts.size() == 3 && parts[2].size() == 2) {
+                const int first = std::stoi(std::string(parts[0])), second = std::stoi(std::string(parts[1]));
+                if (first >= 1 && second >= 1 && first <= 31 && second <= 31 && (first <= 12 || second <= 12)) continue;
+            }
+            std::string said;
+            for (const std::string_view part : parts) {
+                const std::optional<std::string> number =
+                    part.size() <= 2 && (part.size() == 1 || part.front() != '0') ? cardinal(part) : std::nullopt;
+                if (!number) {
+                    said.clear();
+                    break;
+                }
+                said += said.empty() ? *number : text::concat({" ", *number});
+            }
+            if (!said.empty()) readings.add(begin, end, {Reading::other, std::string(s.substr(begin, end - begin)), said});
+        }
+    }
+}
+
+namespace {
+
+// A code's words: its letters as written, a count before them ("4K", "3D") as the number it is,
+// later runs of one or two digits as a number, longer ones digit by digit ("BA one two three").
+std::string said_code(std::string_view core, Reader cardinal, std::string (*digits)(std::string_view)) {
+    std::string said;
+    for (size_t at = 0; at < core.size();) {
+        size_t end = at;
+        const bool digit_run = ascii::is_digit(core[at]);
+        while (end < core.size() && ascii::is_digit(core[end]) == digit_run) ++end;
+        const std::string_view run = core.substr(at, end - at);
+        if (!said.empty()) said += ' ';
+        if (!digit_run) said += run;
+        else if (run.front() != '0' && (run.size() <= 2 || (at == 0 && run.size() <= 4)) && cardinal(run)) said += *cardinal(run);
+        else said += digits(run);
+        at = end;
+    }
+    return said;
+}
+
+}  // namespace
+
+void read_hyphened_codes(Readings& readings, Reader cardinal, std::string (*digits)(std::string_view), std::span<const Reader> classes,
+                         bool unspaced) {
+    if (!cardinal || !digits || !readings.holds('-') || !readings.holds_digit()) return;
+    const std::string_view s = readings.sentence();
+    const auto code_byte = [&](size_t byte) { return ascii::is_alphanumeric(s[byte]) || s[byte] == '-'; };
+    for (const Word& word : readings.words()) {
+        const size_t from = unspaced ? word.begin : word.core_begin, to = unspaced ? word.end : word.core_end;
+        const std::string_view text = s.substr(from, to - from);
+        if (text.find('-') == std::string_view::npos || !ascii::contains_digit(text)) continue;
+        for (size_t at = from; at < to;) {
+            if (!code_byte(at)) {
+                ++at;
+                continue;
+            }
+            size_t end = at;
+            while (end < to && code_byte(end)) ++end;
+            const size_t begin = at;
+            at = end;
+            // Where words stand apart the code is the word's core; where they touch, a run of
+            // ASCII letters, digits and hyphens among the characters of the writing.
+            if (!unspaced && (begin != from || end != to)) continue;
+            if (unspaced && ((begin > from && static_cast<unsigned char>(s[begin - 1]) < 0x80) ||
+                             (end < to && static_cast<unsigned char>(s[end]) < 0x80 && s[end] != '.' && s[end] != ',')))
+                continue;
+            const std::string_view core = s.substr(begin, end - begin);
+            const std::vector<std::string_view> parts = ascii::split(core, '-');
+            if (parts.size() < 2 || std::any_of(parts.begin(), parts.end(), [](std::string_view p) { return p.empty(); })) continue;
+            // A part of letters and digits: a letter first ("R2", "A4", "MP3", "x86"), or a count
+            // before capitals ("3PO", "4K"); digits before small letters are an ordinal's or a
+            // unit's ("1st", "5km"), and a part another class reads ("24h", "100W") is its own.
+            bool mixed = false;
+            const bool codes = std::all_of(parts.begin(), parts.end(), [&](std::string_view part) {
+                if (!ascii::contains_digit(part) || ascii::is_digits(part)) return true;
+                mixed = true;
+                if (ascii::is_digit(part.front())) {
+                    size_t letters = 0;
+                    while (ascii::is_digit(part[letters])) ++letters;
+                    // A number's exponent after its "E" ("10E-6") is no code's part.
+                    if (!ascii::is_upper(part[letters]) || part.substr(letters) == "E") return false;
+                }
+                return std::none_of(classes.begin(), classes.end(), [part](Reader reader) { return reader(part).has_value(); });
+            });
+            if (!codes || !mixed) continue;
+            std::string said;
+            for (const std::string_view part : parts) {
+                if (!said.empty()) said += ' ';
+                if (!ascii::is_digits(part)) {
+                    said += said_code(part, cardinal, digits);
+                    continue;
+                }
+                const std::optional<std::string> number =
+                    part.front() != '0' && part.size() <= 3 ? cardinal(part) : std::optional<std::string>(digits(part));
+                if (!number) {
+                    said.clear();
+                    break;
+                }
+                said += *number;
+            }
+            if (!said.empty()) readings.add(begin, end, {Reading::code, std::string(core), said, !unspaced});
         }
     }
 }
@@ -1424,9 +1630,11 @@ namespace {
 // Four numbers up to 255 joined by dots ("192.168.1.10"), but groups of thousands where dots
 // group them ("1.234.567.890"), read by the language's class for them. Where the class declines an address, each number digit
 // by digit, the parts apart as a telephone number's groups are ("10.0.0.1" is no "zehntausendeins").
-void read_internet_addresses(Readings& readings, Reader address, std::string (*digits)(std::string_view), bool dots_group) {
+void read_internet_addresses(Readings& readings, Reader address, std::string (*digits)(std::string_view), bool dots_group,
+                             Words version_words) {
     if (!readings.holds('.') || !readings.holds_digit()) return;
-    for (const Word& word : readings.words()) {
+    for (size_t index = 0; index < readings.words().size(); ++index) {
+        const Word& word = readings.words()[index];
         const std::string_view core = readings.core(word);
         if (core.size() < 7 || core.size() > 15 || !ascii::is_digit(core.front()) || !ascii::is_digit(core.back())) continue;
         const std::vector<std::string_view> parts = ascii::split(core, '.');
@@ -1437,7 +1645,8 @@ void read_internet_addresses(Readings& readings, Reader address, std::string (*d
         });
         const bool thousands =
             dots_group && std::all_of(parts.begin() + 1, parts.end(), [](std::string_view part) { return part.size() == 3; });
-        if (!numbers || thousands) continue;
+        // A program's version after its name (read_versions).
+        if (!numbers || thousands || named_version(readings, index, word.core_begin, word.core_end, version_words)) continue;
         std::optional<std::string> said = address(core);
         if (!said && digits) {
             said.emplace();
@@ -1579,7 +1788,8 @@ void read_in_order(const Language& language, Each&& each) {
         each([&](Readings& r) { read_addresses(r, language.signs->electronic); });
         if (language.internet_address)
             each([&](Readings& r) {
-                read_internet_addresses(r, language.internet_address, language.code_digits, language.dots_group_thousands);
+                read_internet_addresses(r, language.internet_address, language.code_digits, language.dots_group_thousands,
+                                        language.versions.before);
             });
         if (language.heights) each([&](Readings& r) { height_reading::read(r, *language.heights); });
         if (language.glued_units) each([&](Readings& r) { read_glued_units(r, *language.glued_units, language.unspaced); });
@@ -1594,6 +1804,8 @@ void read_in_order(const Language& language, Each&& each) {
     if (language.currencies) each([&](Readings& r) { read_currency_marks(r, *language.currencies, language.unspaced); });
     if (language.slashed_words) each([&](Readings& r) { read_slashed_words(r, language.slashed_words); });
     if (language.english_date) each([&](Readings& r) { english_date_reading::read(r, language.english_date); });
+    if (language.day_and_month_at_end)
+        each([&](Readings& r) { english_date_reading::read_days_and_months_at_end(r, language.day_and_month_at_end); });
     if (language.month_word_date) each([&](Readings& r) { read_month_word_dates(r, language.month_word_date, language.month_words); });
     each([&](Readings& r) { read_scores(r, language.scores); });
     each([&](Readings& r) { read_versions(r, language.versions); });
@@ -1601,16 +1813,28 @@ void read_in_order(const Language& language, Each&& each) {
     if (!language.short_names.empty())
         each([&](Readings& r) { read_short_names(r, language.short_names, language.ranges.dashes, language.months); });
     if (language.numbers) each([&](Readings& r) { number_shapes::read_dashed_telephones(r, *language.numbers); });
+    each([&](Readings& r) { read_number_chains(r, language.ranges.cardinal, language.unspaced); });
     each([&](Readings& r) { read_dash_ranges(r, language.ranges); });
     if (language.pointed_date)
         each([&](Readings& r) { read_pointed_words(r, language.pointed_date, Reading::date, language.pointed_not_after); });
     if (language.day_and_month) each([&](Readings& r) { read_days_and_months(r, language.day_and_month, language.date_words); });
     if (language.fraction) each([&](Readings& r) { read_fractions(r, language.fraction, language.unspaced); });
     if (language.numbers) each([&](Readings& r) { number_shapes::read_spaced_decimals(r, *language.numbers); });
+    if (language.numbers) each([&](Readings& r) { number_shapes::read_comma_numbers(r, *language.numbers); });
     if (language.spaced_cardinal)
         each([&](Readings& r) { read_spaced_groups(r, language.spaced_measure, language.spaced_cardinal, language.spaced_telephone); });
     if (language.numbers) each([&](Readings& r) { number_shapes::read_blank_telephones(r, *language.numbers); });
     if (!language.number_word.empty()) each([&](Readings& r) { read_number_signs(r, language.number_word, language.unspaced); });
+    {
+        const Reader cardinal = language.code_cardinal ? language.code_cardinal : language.hyphened_cardinal;
+        std::string (*digits)(std::string_view) = language.code_digits ? language.code_digits : language.signs ? language.signs->digits : nullptr;
+        const Reader measure[] = {language.signs ? language.signs->measure : nullptr};
+        const std::span<const Reader> classes = !language.code_classes.empty() ? language.code_classes
+                                                : measure[0]                  ? std::span<const Reader>(measure)
+                                                                              : std::span<const Reader>();
+        if (cardinal && digits)
+            each([&, cardinal, digits, classes](Readings& r) { read_hyphened_codes(r, cardinal, digits, classes, language.unspaced); });
+    }
     if (language.hyphened_cardinal) each([&](Readings& r) { read_hyphened_names(r, language.hyphened_cardinal); });
     if (language.code_cardinal)
         each([&](Readings& r) {

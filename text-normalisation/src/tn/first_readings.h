@@ -132,7 +132,9 @@ void read_scores(Readings& readings, const ScoreWords& words);
 // The words of a language for a version: digits with full stops between ("4.1.2") after a
 // version word ("Version", "versión", "版本"), written with a "v" ("v3.0.1"), or of three or
 // more parts that no date has; each part said on its own, with the language's word for the
-// point between them ("vier punkt eins punkt zwei"), never as a date or one number.
+// point between them ("vier punkt eins punkt zwei"), never as a date or one number. Four parts
+// after a program's name ("dpkg 1.4.1.17") are its version, not the internet address they look
+// like, unless a word of an address or a little word stands before them ("IP", "server", "to").
 struct VersionWords {
     Words before;                  // lower case
     std::string_view v;            // what "v" before the digits says ("version")
@@ -184,6 +186,19 @@ struct RangeDashes {
     Words match_words{};
 };
 void read_dash_ranges(Readings& readings, const RangeDashes& dashes);
+
+// Three numbers or more of one or two digits joined by hyphens ("90-60-90", "1-2-3", a "4-4-2"
+// formation; where words touch, "90-60-90です"): each number said with the language's cardinal,
+// one after the other, never a range, a date or a telephone number.
+void read_number_chains(Readings& readings, Reader cardinal, bool unspaced = false);
+
+// Codes of letters and digits joined by hyphens ("R2-D2", "C-3PO", "A4-Blatt", "MP3-Player"):
+// each part as read_letter_codes says a code ("R two", "C", "three PO"), letters and words as
+// written, a number of up to three digits as `cardinal` reads it, no hyphen said. A part another
+// of the language's classes reads ("24h", "5km"), or digits before small letters ("1st"), leaves
+// the word to them.
+void read_hyphened_codes(Readings& readings, Reader cardinal, std::string (*digits)(std::string_view),
+                         std::span<const Reader> classes, bool unspaced = false);
 
 // The sign "#" right before digits is the language's word for a number ("#314" is "number",
 // then the number).
@@ -321,6 +336,9 @@ struct Language {
     const SlashWords* slashes = nullptr;
     const rate_reading::Language* rates = nullptr;
     Reader english_date = nullptr;  // the date class that reads an English month first
+    // The English date class, for a day and month whose full stop ends the sentence
+    // (english_date_reading::read_days_and_months_at_end).
+    Reader day_and_month_at_end = nullptr;
     ScoreWords scores{};
     VersionWords versions{};
     Reader year_first_date = nullptr;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <vector>
 
 namespace veve::tn::number_shapes {
@@ -206,6 +207,58 @@ bool shapeIsClockWord(std::string_view word) {
 
 bool shapeIsDash(std::string_view word) { return word == "-" || word == "\u2013" || word == "\u2014"; }
 
+
+// Whether the groups of digits between commas group thousands: a first group of one to three
+// digits and every later one of three ("1,500,000"), or the Indian way, a first group of one or
+// two, then groups of two and a last of three ("1,50,000", "12,34,56,789").
+bool shapeCommasGroupThousands(const std::vector<std::string_view>& groups) {
+    if (groups.front().empty() || groups.back().size() != 3) return false;
+    const bool western = groups.front().size() <= 3 &&
+                         std::all_of(groups.begin() + 1, groups.end(), [](std::string_view g) { return g.size() == 3; });
+    if (western) return true;
+    if (groups.size() < 3 || groups.front().size() > 2) return false;
+    return std::all_of(groups.begin() + 1, groups.end() - 1, [](std::string_view g) { return g.size() == 2; });
+}
+
+// The byte length of the scalar that ends right before byte `at`.
+size_t shapeWidthBefore(std::string_view s, size_t at) {
+    size_t begin = at;
+    while (begin > 0) {
+        --begin;
+        if ((static_cast<unsigned char>(s[begin]) & 0xC0) != 0x80) break;
+    }
+    return at - begin;
+}
+
+// The word lower-cased (ASCII) without the full stop or comma at its end ("pp." is "pp").
+std::string shapeListWord(std::string_view word) {
+    while (!word.empty() && (word.back() == '.' || word.back() == ',' || word.back() == ':')) word.remove_suffix(1);
+    return ascii::lower(word);
+}
+
+bool shapeIsOneOf(std::string_view word, std::span<const std::string_view> words) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// Whether a number of two groups with one comma between them ending at `end` (beginning at
+// `begin`) stands in a list of numbers: a comma and another number after it ("1,5, 7"), a word
+// that joins a list's last number and a number after that ("1,5 and 7"), or a word a list
+// follows before it ("pages 3,17").
+bool shapeInList(std::string_view s, size_t begin, size_t end, const Language& language) {
+    size_t after = end;
+    if (s.substr(after).starts_with(",") || s.substr(after).starts_with("\u3001")) {
+        after += s[after] == ',' ? 1 : 3;
+        if (const size_t width = shapeBlankAt(s, after); width > 0) after += width;
+        if (shapeIsDigit(s, after)) return true;
+    }
+    if (const std::string_view join = shapeWordBeside(s, end, true);
+        !join.empty() && shapeIsOneOf(ascii::lower(join), language.list_joins)) {
+        const size_t next = static_cast<size_t>(join.data() - s.data()) + join.size();
+        if (shapeIsDigit(s, next + shapeBlankAt(s, next)) && shapeBlankAt(s, next) > 0) return true;
+    }
+    const std::string_view head = shapeWordBeside(s, begin, false);
+    return !head.empty() && shapeIsOneOf(shapeListWord(head), language.list_heads);
+}
 }  // namespace
 
 void read_spaced_decimals(first_readings::Readings& readings, const Language& language) {
@@ -260,6 +313,83 @@ void read_spaced_decimals(first_readings::Readings& readings, const Language& la
         }
         if (std::optional<std::string> said = language.decimal(number))
             readings.add(begin, fraction_end, {Reading::decimal, number, std::move(*said), !language.unspaced});
+    }
+}
+
+void read_comma_numbers(first_readings::Readings& readings, const Language& language) {
+    if (!language.cardinal || !readings.holds(',') || !readings.holds_digit()) return;
+    const std::string_view s = readings.sentence();
+    std::vector<std::string_view> groups;
+    for (size_t at = 0; at < s.size(); ++at) {
+        if (!ascii::is_digit(s[at]) || (at > 0 && ascii::is_digit(s[at - 1]))) continue;
+        const size_t begin = at;
+        groups.clear();
+        size_t end = at;
+        while (true) {
+            size_t run = end;
+            while (shapeIsDigit(s, run)) ++run;
+            groups.push_back(s.substr(end, run - end));
+            end = run;
+            if (end + 1 < s.size() && s[end] == ',' && shapeIsDigit(s, end + 1)) {
+                ++end;
+                continue;
+            }
+            break;
+        }
+        at = end - 1;
+        if (groups.size() < 2 || shapeCommasGroupThousands(groups)) continue;
+        // A later group with a leading zero ("10,000,00", "3,05") writes a number's digits, not
+        // a number of a list: the classes read it.
+        const bool zero_led = std::any_of(groups.begin() + 1, groups.end(), [](std::string_view g) { return g.size() > 1 && g.front() == '0'; });
+        // Both marks ("1,5.5", "1,500.5"), or more digits after blanks: the classes' to read.
+        if (end + 1 < s.size() && s[end] == '.' && shapeIsDigit(s, end + 1)) continue;
+        const char32_t before = shapeScalarBefore(s, begin);
+        const bool sign = shapeIsMoneySign(before);
+        if ((!sign && !shapeMayBeginAfter(before)) || shapeGroupedBefore(s, begin) || shapeGroupedAfter(s, end)) continue;
+        const size_t first = sign ? begin - shapeWidthBefore(s, begin) : begin;
+        if (readings.taken(first, end)) continue;
+        const std::string written(s.substr(begin, end - begin));
+        if (groups.size() > 2 || shapeInList(s, begin, end, language)) {
+            if (sign || zero_led || !shapeMayEndAt(s, end, language.unspaced)) continue;
+            std::string said;
+            bool read = true;
+            for (const std::string_view group : groups) {
+                std::optional<std::string> number =
+                    group.size() >= 2 && group.front() == '0' && language.digits ? std::optional(language.digits(group)) : language.cardinal(group);
+                if (number && number->empty()) number.reset();
+                if (!number) {
+                    read = false;
+                    break;
+                }
+                if (!said.empty()) said += ", ";
+                said += *number;
+            }
+            if (read) readings.add(begin, end, {Reading::cardinal, written, std::move(said), !language.unspaced});
+            continue;
+        }
+        if (language.decimal_mark != '.') continue;
+        const std::string number = text::concat({groups[0], ".", groups[1]});
+        if (sign) {
+            if (!language.money || !shapeMayEndAt(s, end, language.unspaced)) continue;
+            const std::string amount = text::concat({s.substr(first, begin - first), number});
+            if (std::optional<std::string> said = language.money(amount))
+                readings.add(first, end, {Reading::money, amount, std::move(*said), !language.unspaced});
+            continue;
+        }
+        std::optional<ShapeWithUnit> unit = shapeReadWithUnit(language.measure, number, s, end, language.unspaced);
+        Reading kind = Reading::measure;
+        if (!unit) {
+            unit = shapeReadWithUnit(language.money, number, s, end, language.unspaced);
+            kind = Reading::money;
+        }
+        if (unit && !readings.taken(begin, end + unit->length)) {
+            readings.add(begin, end + unit->length, {kind, number, std::move(unit->said), !language.unspaced});
+            at = end + unit->length - 1;
+            continue;
+        }
+        if (!shapeMayEndAt(s, end, language.unspaced)) continue;
+        if (std::optional<std::string> said = language.decimal(number))
+            readings.add(begin, end, {Reading::decimal, number, std::move(*said), !language.unspaced});
     }
 }
 

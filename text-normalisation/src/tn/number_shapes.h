@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,10 @@ struct Language {
     bool leading_zeros = true;
     Reader cardinal = nullptr;  // a whole number ("1,520")
     bool indian_groups = false;  // blanks also group the Indian way ("10 00 000")
+    // Lower-case words that join the last two numbers of a list ("and", "or"), and words a list
+    // of numbers follows ("pages"): with them a number with one comma is a list (read_comma_numbers).
+    std::span<const std::string_view> list_joins{};
+    std::span<const std::string_view> list_heads{};
 };
 
 // Digits grouped by blanks, a first group of one to three digits and every later one of exactly
@@ -39,6 +44,17 @@ struct Language {
 // not the language's decimal mark are a thousands' group of another writing, left to the
 // classes.
 void read_spaced_decimals(first_readings::Readings& readings, const Language& language);
+
+// Digits with commas between them that group no thousands: a group after a comma of other than
+// three digits ("1,5", "12,3", "1,2345", "3,17,22"), which no writing of thousands has (the
+// Indian "1,50,000" is one). Two or more commas make a list of numbers, each said on its own
+// with a comma between ("three, seventeen, twenty two"); so does one comma with a word of a
+// list beside it ("1,5 and 7", "pages 3,17"). Else, in a language whose decimal mark is the
+// full stop, the comma is a decimal sign as Europe writes it ("1,5" one point five), read by the
+// decimal class, or with the unit or currency after it (or the money sign before it) by the
+// measure or money class; where the comma is the language's own decimal mark, its classes read
+// it.
+void read_comma_numbers(first_readings::Readings& readings, const Language& language);
 
 // Three or more groups of digits joined by hyphens, en or em dashes, or a "+" between two groups
 // ("01–2345–6789", "01-23+45-6789"), of nine digits or more with a leading zero or of ten or

@@ -283,7 +283,11 @@ void read_unspaced(Readings& readings, const Language& language) {
             // A number before a word of money ("12ユーロ/kg") or a counter ("3回/週") that no class
             // reads with it: only the slash and what follows are read here.
             const bool currency = !quantity && lowered_one_of(unit, language.currency_words);
-            if (!quantity && (unit.empty() || ascii::is_alphanumeric(unit.front()))) continue;
+            // A word of money in Latin letters glued to its number ("3yuan/kg"), which no class
+            // reads among the characters of the writing: the number read by the cardinal, the word
+            // as written, with the rest of the rate.
+            const bool latin = currency && language.number && ascii::is_letter(unit.front());
+            if (!quantity && !latin && (unit.empty() || ascii::is_alphanumeric(unit.front()))) continue;
             // What it is per: a unit symbol of ASCII letters, a quantity with its unit, or one of the
             // language's words.
             const std::string_view rest = sentence.substr(slash + 1, word.end - slash - 1);
@@ -307,6 +311,10 @@ void read_unspaced(Readings& readings, const Language& language) {
                     per = Said{std::move(*name), Reading::word};
                 }
             }
+            // A quantity or a Latin word of money per a word in Latin letters ("100mg/day",
+            // "5dollars/hour"), said as written, as the languages written apart say theirs.
+            if (!per && digits == 0 && length >= 2 && (quantity || latin) && (length == rest.size() || !ascii::is_alphanumeric(rest[length])))
+                per = Said{std::string(rest.substr(0, length)), Reading::word};
             if (!per && digits == 0) {
                 for (const std::string_view counted : language.counted) {
                     if (!rest.starts_with(counted) || counted.size() <= length) continue;
@@ -325,6 +333,15 @@ void read_unspaced(Readings& readings, const Language& language) {
                 }
             }
             if (!per) continue;
+            if (!quantity && latin) {
+                const std::string_view number = sentence.substr(begin, last_digit - begin);
+                const std::optional<std::string> said = language.number(number);
+                if (!said) continue;
+                const size_t end = slash + 1 + length;
+                readings.add(begin, end, {Reading::other, std::string(sentence.substr(begin, end - begin)),
+                                          text::concat({*said, " ", unit, " ", language.per, " ", per->words})});
+                continue;
+            }
             if (!quantity) {
                 const size_t end = slash + 1 + length;
                 readings.add(slash, end, {Reading::other, std::string(sentence.substr(slash, end - slash)),

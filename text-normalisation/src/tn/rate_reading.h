@@ -32,6 +32,9 @@ struct Language {
     // Lower case: the words of time any counted noun may be per ("2 tablets/day", "3 Mal/Woche",
     // "3回/週"), each said as written, or by its name where it is a unit symbol ("min").
     first_readings::Words time_words{};
+    // In writing without spaces, the words of a number before a word of money in Latin letters
+    // glued to it ("3yuan/kg", "3.5yuan/kg"); none where the language writes none so.
+    first_readings::Reader number = nullptr;
 };
 
 // The rates of the sentence, read as their words.

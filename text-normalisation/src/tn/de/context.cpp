@@ -310,6 +310,26 @@ void read_range_hours(std::vector<Piece>& pieces) {
     }
 }
 
+// The names of money, in lower case with their umlauts plain.
+constexpr std::string_view CURRENCY_WORDS[] = {
+    "baht", "cent", "cents", "dinar", "dollar", "dollars", "euro", "euros", "forint", "franken", "gulden", "kronen",
+    "krone", "lira", "lire", "mark", "peseten", "peso", "pesos", "pfennig", "pfund", "rand", "rappen", "rubel",
+    "rupien", "schilling", "taler", "yen", "yuan", "zloty", "eur", "usd", "chf", "gbp"};
+
+// Four digits from 1100 to 1999 standing alone are a year, said in hundreds; before a name of
+// money they are an amount, said as the number they are ("1789 Franken":
+// "eintausend siebenhundertneunundachtzig Franken").
+void read_amounts(std::vector<Piece>& pieces) {
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+        Piece& piece = pieces[i];
+        if (piece.reading != Reading::cardinal || piece.written.size() != 4 || !ascii::is_digits(piece.written) ||
+            piece.written < "1100" || piece.written > "1999" || !is_word(pieces, i + 1))
+            continue;
+        if (!context_rules::is_one_of(umlauts_plain(text::lowercase(pieces[i + 1].written)), CURRENCY_WORDS)) continue;
+        piece.spoken = number_to_words(*ascii::parse_uint32(piece.written));
+    }
+}
+
 }  // namespace
 
 void say_in_context(std::vector<Piece>& pieces) {
@@ -328,6 +348,7 @@ void say_in_context(std::vector<Piece>& pieces) {
     inflect_abbreviated_adjectives(pieces);
     agree_ones(pieces);
     read_range_hours(pieces);
+    read_amounts(pieces);
 }
 
 }  // namespace veve::tn::de::context

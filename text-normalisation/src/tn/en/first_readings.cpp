@@ -136,6 +136,13 @@ constexpr std::string_view RATE_CURRENCIES[] = {"dollar", "dollars", "euro", "eu
 constexpr std::string_view RATE_TIMES[] = {"second", "minute", "min", "hour", "hr", "h", "day", "night", "week", "weekend", "fortnight", "month", "quarter", "year", "decade"};
 constexpr rate_reading::Language RATES{.per = "per", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
+// The words beside a number with a comma that make it a list of numbers ("1,5 and 7", "pages 3,17").
+constexpr std::string_view LIST_JOINS[] = {"and", "or", "&", "nor"};
+constexpr std::string_view LIST_HEADS[] = {
+    "page", "pages", "pp", "chapter", "chapters", "chs", "verse", "verses", "vv", "item", "items", "line", "lines",
+    "question", "questions", "row", "rows", "section", "sections", "step", "steps", "figures", "figs", "tables",
+    "exercises", "problems", "rooms", "seats", "nos", "numbers", "options", "slides", "tracks", "episodes"};
+
 // The classes that read a word of capitals and digits before it is read as a code here: the
 // serial class reads English codes ("BA117", "SW1A") but for capitals with a last digit of 0, 1
 // or 2 ("NW1", "M1", "CO2"), which are read here as the others are ("NW one").
@@ -143,7 +150,7 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse, se
 
 // Grouped by blanks, a number takes either mark as its decimal sign; English classes say leading
 // zeros themselves.
-constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, money::parse, spell_digits, false, telephone::parse, false, cardinal::parse};
+constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, money::parse, spell_digits, false, telephone::parse, false, cardinal::parse, false, LIST_JOINS, LIST_HEADS};
 
 // The words a year stands after as written, and the years read there: four digits from 1000 to
 // 2099, said as the date class says a year ("c. 1850" circa eighteen fifty; before a plural the
@@ -185,6 +192,7 @@ const Language ENGLISH{.signs = &SIGNS, .heights = &HEIGHTS,
                        .internet_address = electronic::parse,
                        .slashes = &SLASHES,
                        .rates = &RATES,
+                       .day_and_month_at_end = date::parse,
                        .scores = {.before = SCORE_BEFORE, .after = SCORE_AFTER, .not_after = TIME_BEFORE, .to = "to",
                                   .cardinal = ratio_number, .versus = VERSUS, .not_before = CLOCK_WORDS,
                                   .ratio_before = RATIO_BEFORE, .ratio_after = RATIO_AFTER, .ratio_joiners = RATIO_JOINERS, .books = BOOKS},

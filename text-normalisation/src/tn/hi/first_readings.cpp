@@ -64,7 +64,10 @@ constexpr std::string_view RATE_TIMES[] = {"सेकंड", "मिनट", "�
 constexpr rate_reading::Language RATES{.per = "prati", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
 
 // Grouped by blanks, a number takes either mark as its decimal sign; leading zeros are said.
-constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, money::parse, spell_digits, false, telephone::parse, true, cardinal::parse, true};
+// The words beside a number with a comma that make it a list of numbers ("1,5 और 7", "पृष्ठ 3,17").
+constexpr std::string_view LIST_JOINS[] = {"\u0914\u0930", "\u092F\u093E", "\u0924\u0925\u093E", "and", "or"};
+constexpr std::string_view LIST_HEADS[] = {"\u092A\u0943\u0937\u094D\u0920", "pages", "page"};
+constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, money::parse, spell_digits, false, telephone::parse, true, cardinal::parse, true, LIST_JOINS, LIST_HEADS};
 
 }  // namespace
 

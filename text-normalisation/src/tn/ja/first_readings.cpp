@@ -73,7 +73,11 @@ constexpr std::string_view RATE_WORDS[] = {"日", "月", "年", "週", "人", "�
 // counted word may be per ("2 tablets/day").
 constexpr std::string_view RATE_CURRENCIES[] = {"ユーロ", "ドル", "ポンド", "ウォン", "元", "ルピー", "フラン", "セント", "yuan", "euro", "euros", "dollar", "dollars", "eur", "usd", "yen"};
 constexpr std::string_view RATE_TIMES[] = {"日", "週", "週間", "月", "ヶ月", "か月", "カ月", "年", "時間", "分", "秒", "晩"};
-constexpr rate_reading::Language RATES{.per = "mai", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .counted = RATE_WORDS, .unspaced = true, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
+// A number before a word of money glued to it ("3yuan/kg", "3.5yuan/kg").
+std::optional<std::string> japanese_rate_number(std::string_view digits) {
+    return digits.find('.') == std::string_view::npos ? cardinal::parse(digits) : decimal::parse(digits);
+}
+constexpr rate_reading::Language RATES{.per = "mai", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .counted = RATE_WORDS, .unspaced = true, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES, .number = japanese_rate_number};
 
 // Grouped by blanks, a number takes either mark as its decimal sign; leading zeros are said.
 constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, money::parse, spell_digits, true, telephone::parse, true, cardinal::parse};

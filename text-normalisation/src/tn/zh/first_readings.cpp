@@ -78,7 +78,11 @@ constexpr std::string_view RATE_WORDS[] = {"天", "日", "月", "年", "周", "�
 // counted word may be per ("2 tablets/day").
 constexpr std::string_view RATE_CURRENCIES[] = {"美元", "欧元", "英镑", "日元", "块", "元", "卢布", "韩元", "港币", "卢比", "yuan", "euro", "euros", "dollar", "dollars", "eur", "usd", "yen"};
 constexpr std::string_view RATE_TIMES[] = {"天", "日", "周", "星期", "礼拜", "月", "个月", "年", "小时", "分钟", "秒", "晚"};
-constexpr rate_reading::Language RATES{.per = "mei", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .counted = RATE_WORDS, .unspaced = true, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES};
+// A number before a word of money glued to it ("3yuan/kg", "3.5yuan/kg").
+std::optional<std::string> chinese_rate_number(std::string_view digits) {
+    return digits.find('.') == std::string_view::npos ? cardinal::parse(digits) : decimal::parse(digits);
+}
+constexpr rate_reading::Language RATES{.per = "mei", .measure = measure::parse, .money = money::parse, .unit = measure::unit_name, .counted = RATE_WORDS, .unspaced = true, .currency_words = RATE_CURRENCIES, .time_words = RATE_TIMES, .number = chinese_rate_number};
 
 // Grouped by blanks, a number takes either mark as its decimal sign; leading zeros are said.
 constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, money::parse, spell_digits, true, telephone::parse, true, cardinal::parse};
