@@ -175,7 +175,8 @@ TEST(WrittenAbbreviations, WordsThatOnlyLookLikeOnesKeepTheirWords) {
         neighbours.push_back({"The answer is No. " + f, {"No."}, {"number"}});
         neighbours.push_back({"I think " + f + " that I came", {"I think"}, {"one think", "the first"}});
         neighbours.push_back({"He lives in Washington DC " + f, {"Washington DC"}, {"hundred"}});
-        neighbours.push_back({"John D. Rockefeller came " + f, {"John D."}, {"hundred"}});
+        // An initial is its letter, its full stop no sentence's end.
+        neighbours.push_back({"John D. Rockefeller came " + f, {"John D Rockefeller"}, {"hundred"}});
         neighbours.push_back({"Malcolm X spoke " + f, {"Malcolm X"}, {"tenth"}});
         neighbours.push_back({"a CD and MIX " + f, {"CD", "MIX"}, {"hundred", "thousand"}});
     }
@@ -279,7 +280,7 @@ TEST(WrittenNumerals, OnlyNumeralsInTheirStandardFormAreRead) {
 TEST(WrittenAbbreviations, ANumbersAbbreviationWithoutItsNumberIsReadWhereItsWordsShowIt) {
     std::mt19937_64 random(142'420'000);
     const std::vector<std::string> heads{"Serial", "Part", "Model", "Invoice", "Order", "Account", "Policy", "Alphabet", "serial", "order"};
-    const std::vector<std::pair<std::string, std::string>> numbered{{"Vol", "Vol"}, {"vol.", "volume"}, {"Volume", "Volume"},
+    const std::vector<std::pair<std::string, std::string>> numbered{{"Vol", "volume"}, {"vol.", "volume"}, {"Volume", "Volume"},
                                                                     {"Issue", "Issue"}, {"p.", "page"}, {"No.", "number"}, {"ch.", "chapter"}};
     const std::vector<std::pair<std::string, std::string>> rows{{"No.", "number"}, {"no.", "number"}, {"p.", "page"}, {"pp.", "pages"},
                                                                 {"fig.", "figure"}, {"vol.", "volume"}, {"ch.", "chapter"}};
@@ -468,6 +469,10 @@ TEST(WrittenAbbreviations, EveryRowOfEveryTableIsReadInItsPlaceOnBothPaths) {
                     group = {name, written};
                     said = {{Said::words, lowered_words(name)}, {Said::reading}};
                     break;
+                case table::Place::between_names:
+                    group = {name, written, pick(random, of.names)};
+                    said = {{Said::words, lowered_words(name)}, {Said::reading}, {Said::words, lowered_words(group.back())}};
+                    break;
                 case table::Place::before_number:
                     group = {written, number};
                     said = {{Said::reading}, {Said::number}};
@@ -495,6 +500,7 @@ TEST(WrittenAbbreviations, EveryRowOfEveryTableIsReadInItsPlaceOnBothPaths) {
                     break;
                 case table::Place::anywhere:
                 case table::Place::inside:
+                case table::Place::in_name:
                     group = {written};
                     said = {{Said::reading}};
                     break;
@@ -574,14 +580,15 @@ TEST(WrittenAbbreviations, TheirLettersAsAWordAndRowsOutOfTheirPlaceKeepTheirWor
                 std::any_of(rows.begin(), rows.end(), [&](const table::Abbreviation& row) { return row.written == written.substr(0, part); }))
                 return true;
             return std::any_of(rows.begin(), rows.end(), [written](const table::Abbreviation& row) {
-                return row.written == written && (row.place == table::Place::anywhere || row.place == table::Place::inside);
+                return row.written == written && (row.place == table::Place::anywhere || row.place == table::Place::inside ||
+                                                  row.place == table::Place::in_name);
             });
         };
         const auto is_row = [&](std::string_view written) {
             return std::any_of(rows.begin(), rows.end(), [written](const table::Abbreviation& row) { return row.written == written; });
         };
         for (const table::Abbreviation& row : rows) {
-            if (row.place == table::Place::anywhere || row.place == table::Place::inside) continue;
+            if (row.place == table::Place::anywhere || row.place == table::Place::inside || row.place == table::Place::in_name) continue;
             std::vector<std::string> texts;
             const std::string head = pick(random, of.fillers) + " " + pick(random, of.fillers) + " ";
             const std::string tail = " " + pick(random, of.fillers) + ".";

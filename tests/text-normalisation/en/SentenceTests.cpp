@@ -65,8 +65,8 @@ TEST(EnglishSentences, ADateReadsOnlyItsOwnWords) {
               "cents on three kilometers of cable and met at ten thirty AM in room twelve.");
 }
 
-// "in" after a number is the inch only where punctuation, the end of the text, "x" or "by"
-// follows; before any other word it is the preposition.
+// "in" after a number is the inch only where punctuation, the end of the text, "x", "of" or
+// "by" and another inch follows; before any other word it is the preposition.
 TEST(EnglishSentences, InAfterANumberIsTheInchOnlyWhereItCannotBeThePreposition) {
     const std::pair<const char*, const char*> cases[] = {
         {"They shipped 3 in boxes.", "They shipped three in boxes."},
@@ -75,7 +75,7 @@ TEST(EnglishSentences, InAfterANumberIsTheInchOnlyWhereItCannotBeThePreposition)
         {"It is 12 in", "It is twelve inches"},
         {"It is 12 in, then 8 in.", "It is twelve inches, then eight inches."},
         {"12 in x 8 in", "twelve inches by eight inches"},
-        {"a 12 in by 8 in board", "a twelve inches by eight in board"},
+        {"a 12 in by 8 in board", "a twelve inches by eight inches board"},
     };
     for (const auto& [written, spoken] : cases) EXPECT_EQ(tn_normalize_sentence(written), spoken) << written;
     // One span is read whole.

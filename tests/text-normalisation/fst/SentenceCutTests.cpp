@@ -87,8 +87,10 @@ TEST(SentenceCut, AnAbbreviationASentenceGoesOnAfterIsFoundWhereverItEndsTheText
     for (const auto& [lang, language] : languages) {
         for (const reading::Abbreviation& row : language->rows) {
             std::vector<std::pair<std::string, std::string>> ends;  // the text's last words, what follows
+            // A word between names is one only as written in lower case.
             if (reading::goes_on_after_row(row, language->capitalised_nouns))
-                for (const std::string& form : forms(row.written)) ends.emplace_back(form, "next words");
+                for (const std::string& form : forms(row.written))
+                    if (row.place != reading::Place::between_names || form.front() == row.written.front()) ends.emplace_back(form, "next words");
             for (size_t space = row.written.find(' '); space != std::string_view::npos; space = row.written.find(' ', space + 1))
                 if (row.written[space - 1] == '.')
                     for (const std::string& form : forms(row.written.substr(0, space)))

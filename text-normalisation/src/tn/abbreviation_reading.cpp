@@ -1,5 +1,7 @@
 #include "tn/abbreviation_reading.h"
 
+#include "tn/roman_reading.h"
+
 #include "ascii.h"
 #include "text.h"
 
@@ -141,6 +143,42 @@ bool goes_on_in_lower_case(std::string_view text, size_t at) {
     return Text::isLetter(scalar) && !Text::isUppercase(text.substr(start, end - start));
 }
 
+// Whether the text, from its start, goes on with more of a name: "&", or a word with a capital
+// that begins no sentence ("Co.", "Pictures" after "Bros.", not "The" after "Inc.").
+bool name_goes_on(std::string_view text, const Language& language) {
+    size_t end = 0;
+    while (end < text.size() && !(text[end] == ' ' || text[end] == '\t' || text[end] == '\n')) ++end;
+    std::string_view word = text.substr(0, end);
+    if (word == "&" || word == "+") return true;
+    if (!capital_at(word, 0)) return false;
+    while (!word.empty() && std::string_view(".,;:!?)\"'").find(word.back()) != NONE) word.remove_suffix(1);
+    // An elided article or pronoun with its apostrophe ("L'entreprise" is "l'").
+    for (const std::string_view apostrophe : {std::string_view("'"), std::string_view("\u2019")})
+        if (const size_t at = word.find(apostrophe); at != NONE && at > 0) word = word.substr(0, at + apostrophe.size());
+    const std::string lowered = text::lowercase(word);
+    return !first_readings::is_one_of(lowered, language.not_names) && !first_readings::is_one_of(lowered, language.sentence_starts);
+}
+
+// The same after `at`, where white space stands first.
+bool name_goes_on_after(std::string_view text, size_t at, const Language& language) {
+    size_t start = at;
+    while (start < text.size()) {
+        size_t next = start;
+        if (!text::next_is_white_space(text, next)) break;
+        start = next;
+    }
+    return start != at && start < text.size() && name_goes_on(text.substr(start), language);
+}
+
+// Whether the text begins with a digit or a letter in lower case.
+bool begins_lower_case(std::string_view text) {
+    if (text.empty()) return false;
+    if (ascii::is_digit(text[0])) return true;
+    size_t end = 0;
+    const char32_t scalar = Text::nextScalar(text, end);
+    return Text::isLetter(scalar) && !Text::isUppercase(text.substr(0, end));
+}
+
 // The index of the word that holds byte `at`, from `from` on.
 size_t word_holding(const std::vector<Word>& words, size_t from, size_t at) {
     size_t i = from;
@@ -198,7 +236,13 @@ public:
 private:
     bool try_row(size_t i, const Abbreviation& row, bool capital) {
         const size_t end = match(sentence_, all_[i].core_begin, row.written, capital);
-        if (end == NONE || !boundary_at(sentence_, end)) return false;
+        if (end == NONE) return false;
+        // A word a number follows, the number written right after its full stop ("c.1850", "p.5").
+        if (!boundary_at(sentence_, end)) {
+            if (row.place != Place::before_number || row.written.back() != '.' || !glued_number(i, end)) return false;
+            add(all_[i].core_begin, Found{end, i}, row, row.spoken, row.noun.empty() ? row.spoken : row.noun);
+            return true;
+        }
         // A form without a full stop before one that does not end the sentence is another word's
         // abbreviation ("Mme" of "Mme.").
         if (row.written.back() != '.' && end < sentence_.size() && sentence_[end] == '.' &&
@@ -206,6 +250,8 @@ private:
             return false;
         const Found found{end, word_holding(all_, i, end - 1)};
         if (capital && (row.place == Place::anywhere || row.place == Place::inside) && !begins_clause(i)) return false;
+        // A capital there is an initial or a numeral ("John V. Smith", "Henry V").
+        if (capital && row.place == Place::between_names) return false;
         if (!holds(i, found, row)) {
             // Without its number where the words before show what it numbers ("Serial No."): its
             // full stop is the sentence's where a sentence may end there.
@@ -217,6 +263,16 @@ private:
         if (row.place == Place::after_number || row.place == Place::month) read_pointed_number(i, row.place == Place::month);
         const std::string_view spoken = !row.one.empty() && row.place == Place::after_number && after_one(i) ? row.one : row.spoken;
         add(all_[i].core_begin, found, row, spoken, row.noun.empty() ? spoken : row.noun);
+        return true;
+    }
+
+    // Whether the word at `i` goes on from `at` to its core's end with a number alone: digits,
+    // perhaps with the marks of a range or a grouping between them ("1850", "5-7", "1,200").
+    bool glued_number(size_t i, size_t at) const {
+        const size_t end = all_[i].core_end;
+        if (at >= end || !ascii::is_digit(sentence_[at]) || !ascii::is_digit(sentence_[end - 1])) return false;
+        for (size_t k = at; k < end; ++k)
+            if (!ascii::is_digit(sentence_[k]) && std::string_view(",.-").find(sentence_[k]) == NONE) return false;
         return true;
     }
 
@@ -269,7 +325,10 @@ private:
 
     bool point_ends_sentence(size_t after, Place place) const {
         if (only_closing_after(sentence_, after)) return true;
-        if (place == Place::before_name || place == Place::before_number || place == Place::inside) return false;
+        if (place == Place::in_name) return !goes_on_in_lower_case(sentence_, after) && !name_goes_on_after(sentence_, after, language_);
+        if (place == Place::before_name || place == Place::before_number || place == Place::inside ||
+            place == Place::between_names)
+            return false;
         if (language_.capitalised_nouns && place != Place::anywhere) return false;
         return !goes_on_in_lower_case(sentence_, after);
     }
@@ -288,6 +347,7 @@ private:
         switch (row.place) {
         case Place::anywhere:
         case Place::inside:
+        case Place::in_name:
             return true;
         case Place::before_name:
             return found.end == last.end && name_after(found.last);
@@ -302,6 +362,8 @@ private:
         }
         case Place::after_name:
             return touches_before && street_after(i, found);
+        case Place::between_names:
+            return touches_before && is_name(readings_.core(all_[i - 1])) && found.end == last.end && name_after(found.last);
         case Place::word_end:
             return false;
         }
@@ -331,6 +393,7 @@ private:
         const bool numeral = std::all_of(core.begin(), core.end(), [](char c) { return std::string_view("IVXLCDM").find(c) != NONE; }) &&
                              core.size() <= 8;
         if (!numeral || core.size() > 1 || !is_word_form(row)) return numeral;
+        if (!roman_reading::one_letter_is_word(readings_, index + 1, language_.letter_words, language_.numeral_followers)) return true;
         // One letter after a row that is a word too: a numeral only after a word that names what
         // it numbers ("Symphony No. I"), or after a row that the table writes only in lower case
         // written with a capital inside its sentence ("see Fig. I"; the table writes "No." so, the
@@ -548,14 +611,109 @@ void read(Readings& readings, const Language& language) {
     RowReader(readings, language).read();
 }
 
+namespace {
+
+// Whether the word at `k` is one capital letter and its full stop ("J.", "É.").
+bool initial_word(const Readings& readings, size_t k) {
+    const std::vector<Word>& words = readings.words();
+    if (k >= words.size()) return false;
+    const Word& word = words[k];
+    if (word.core_end + 1 != word.end || readings.sentence()[word.core_end] != '.') return false;
+    const std::string_view core = readings.core(word);
+    if (core.empty()) return false;
+    size_t at = 0;
+    const char32_t letter = Text::nextScalar(core, at);
+    return at == core.size() && Text::isLetter(letter) && Text::isUppercase(core);
+}
+
+// Whether the word at `k` is a name an initial stands before or after: a capital, then letters,
+// that is no word a sentence begins with.
+bool initials_name(const Readings& readings, size_t k, const Language& language) {
+    if (k >= readings.words().size() || initial_word(readings, k)) return false;
+    if (!is_name(readings.core(readings.words()[k]))) return false;
+    const std::string lowered = readings.lowered(k);
+    return !first_readings::is_one_of(lowered, language.not_names) && !first_readings::is_one_of(lowered, language.sentence_starts);
+}
+
+bool is_initial(const Readings& readings, size_t k, const Language& language) {
+    if (!initial_word(readings, k)) return false;
+    size_t first = k, last = k;
+    while (first > 0 && initial_word(readings, first - 1) && readings.words()[first - 1].core_begin == readings.words()[first - 1].begin) --first;
+    while (initial_word(readings, last + 1) && readings.words()[last + 1].core_begin == readings.words()[last + 1].begin) ++last;
+    if (!initials_name(readings, last + 1, language)) return false;
+    if (last > first) return true;
+    // Alone: between two names, no numeral's letter and no row of the table.
+    const std::string_view letter = readings.core(readings.words()[k]);
+    if (letter == "I" || letter == "V" || letter == "X") return false;
+    const std::string written = std::string(letter) + ".";
+    if (std::any_of(language.rows.begin(), language.rows.end(), [&](const Abbreviation& row) { return row.written == written; }))
+        return false;
+    return k > 0 && readings.words()[k - 1].core_end == readings.words()[k - 1].end && initials_name(readings, k - 1, language);
+}
+
+}  // namespace
+
+void read_initials(Readings& readings, const Language& language) {
+    if (!readings.holds('.') || language.rows.empty()) return;
+    const std::vector<Word>& words = readings.words();
+    for (size_t k = 0; k < words.size(); ++k) {
+        if (!is_initial(readings, k, language)) continue;
+        const std::string_view core = readings.core(words[k]);
+        // Read as no word of the whitelist ("M." is "monsieur" alone).
+        readings.add(words[k].core_begin, words[k].core_end + 1, {Reading::other, std::string(core) + ".", std::string(core)});
+    }
+}
+
+namespace {
+
+// Whether the text ends in an initial that read_initials reads with the words after it: the last
+// few words before and the first few after are read as one sentence.
+bool initial_goes_on(std::string_view before, std::string_view after, const Language& language) {
+    // The last word: one letter (one to four bytes) and its full stop.
+    size_t start = before.size() - 1;
+    while (start > 0 && before[start - 1] != ' ' && before[start - 1] != '\t' && before[start - 1] != '\n' &&
+           before.size() - start <= 5)
+        --start;
+    if (before.size() - start < 2 || before.size() - start > 5 || (start > 0 && before[start - 1] != ' ' &&
+                                                                     before[start - 1] != '\t' && before[start - 1] != '\n'))
+        return false;
+    // Four words back and three on are enough for the run and the names beside it.
+    size_t from = start;
+    for (int words = 0; from > 0 && words < 5;) {
+        --from;
+        if (before[from] == ' ' || before[from] == '\t' || before[from] == '\n') ++words;
+    }
+    size_t to = 0;
+    for (int words = 0; to < after.size() && words < 3; ++to)
+        if (after[to] == ' ' || after[to] == '\t' || after[to] == '\n') ++words;
+    std::string joined(before.substr(from));
+    joined += ' ';
+    joined += after.substr(0, to);
+    const Readings readings(joined);
+    const size_t own = before.size() - from;
+    // Also a single letter before a name, which the numerals leave as written ("John V. Smith").
+    for (size_t k = 0; k < readings.words().size(); ++k)
+        if (readings.words()[k].end == own)
+            return is_initial(readings, k, language) || (initial_word(readings, k) && initials_name(readings, k + 1, language));
+    return false;
+}
+
+}  // namespace
+
 bool goes_on_after(std::string_view before, std::string_view after, const Language& language) {
     // Only a text ending in a full stop may end in such a row.
     if (!before.ends_with('.')) return false;
+    after = text::trim_view(after);
+    // An initial: a capital (ASCII, or the last byte of one that is not) alone before its full stop.
+    if (before.size() >= 2 &&
+        ((ascii::is_upper(before[before.size() - 2]) && (before.size() == 2 || !ascii::is_letter(before[before.size() - 3]))) ||
+         static_cast<unsigned char>(before[before.size() - 2]) >= 0x80) &&
+        initial_goes_on(before, after, language))
+        return true;
     // Most texts end in a word no such row ends in, told by the two bytes before the full stop.
     if (before.size() >= 3 && !holds_pair(language.going_on, static_cast<unsigned char>(before[before.size() - 3]),
                                                          static_cast<unsigned char>(before[before.size() - 2])))
         return false;
-    after = text::trim_view(after);
     // Whether the text ends in `written` (with blanks of any length where it has a space), at a
     // word's start.
     const auto ends_in = [before](std::string_view written, bool capital) {
@@ -609,7 +767,12 @@ bool goes_on_after(std::string_view before, std::string_view after, const Langua
         const size_t first_space = spaced ? row.written.find(' ') : NONE;
         for (const bool capital : {false, true}) {
             if (capital && !ascii::is_lower(row.written.front())) continue;
-            if (goes_on && ends_in(row.written, capital)) return true;
+            // Written with a capital, a word between names is an initial or a numeral ("Henry V.").
+            if (capital && row.place == Place::between_names) continue;
+            if (goes_on && ends_in(row.written, capital) &&
+                (row.place != Place::in_name || language.capitalised_nouns || begins_lower_case(after) ||
+                 name_goes_on(after, language)))
+                return true;
             // Inside a row of several words: its words so far before, the rest after.
             for (size_t space = first_space; space != std::string_view::npos; space = row.written.find(' ', space + 1)) {
                 if (row.written[space - 1] != '.') continue;

@@ -33,6 +33,13 @@ enum class Place : uint8_t {
     after_number,   // "40 pts", "5 St.", "20. Jh."
     month,          // a month after its day or before its year: "5. Okt.", "12 nov. 2024"
     word_end,       // the end of a word, its stem kept: "Hauptstr." is "Hauptstrasse"
+    // A word of a firm's or a person's name that more of the name may follow ("Smith Bros. Co.",
+    // "Acme Inc.", "King Jr. Day"): read wherever it stands, its full stop the sentence's only
+    // where no more of a name follows (see `sentence_starts`).
+    in_name,
+    // Between two names, only as written in lower case ("Smith v. Jones", "Liverpool v Chelsea";
+    // with a capital it is an initial or a numeral: "John V. Smith", "Henry V.").
+    between_names,
 };
 
 struct Abbreviation {
@@ -68,9 +75,11 @@ constexpr bool in_key_order(std::span<const Abbreviation> rows) {
 
 // Whether the white space after a text ending in such a row's full stop may go on with its
 // sentence, told by the row alone: a title, a word a number follows, one always inside a
-// sentence, and in a language that capitalises its nouns any but one read wherever it stands.
+// sentence, a word of a name (where more of the name follows, which the words after it tell),
+// and in a language that capitalises its nouns any but one read wherever it stands.
 constexpr bool goes_on_after_row(const Abbreviation& row, bool capitalised_nouns) {
     return (row.place == Place::before_name || row.place == Place::before_number || row.place == Place::inside ||
+            row.place == Place::in_name || row.place == Place::between_names ||
             (capitalised_nouns && row.place != Place::anywhere)) &&
            row.written.back() == '.';
 }
@@ -230,11 +239,21 @@ struct Language {
     // the row ("Symphony No. I"), or a row the table writes only in lower case is written with a
     // capital inside its sentence ("see Fig. I").
     Words word_forms{};
+    // As roman_reading::Language's: the letters that are words of the language ("I") and the
+    // words after a numeral that no such word stands before ("and", "of"); a numeral of one
+    // letter after a row of `word_forms` is a number unless roman_reading::one_letter_is_word.
+    Words letter_words{};
+    Words numeral_followers{};
     // Lower-case words that name what a number is of ("serial", "part", "model", "alphabet",
     // "volume"): after one ("Serial No.", "Latin Alphabet No."), and after a number that one of
     // them or a row a number follows stands before ("Vol 20, No.", "vol. 3, no. 2, p."), a row a
     // number follows is read with its full stop where no number follows it.
     Words number_heads{};
+    // Lower-case words that, written with a capital after a full stop, begin a new sentence rather
+    // than go on with a name ("Acme Inc. The firm", "Smith Jr. He"): pronouns and the words a
+    // sentence opens with; with `not_names`, which are such words too. Another capitalised word
+    // after a row of a name goes on with it ("Smith Bros. Co.", "Warner Bros. Pictures").
+    Words sentence_starts{};
     // The language's address class: a street word after a house number is read with its whole
     // address as that class reads it ("123 Main St, Springfield, IL 62704"). None: the street word
     // alone.
@@ -263,10 +282,17 @@ struct Language {
 // The abbreviations of the sentence that the words beside them show, read as their words.
 void read(first_readings::Readings& readings, const Language& language);
 
+// Initials: a capital letter and its full stop in a run of them before a name ("J. R. R.
+// Tolkien", "V. I. Lenin", "I. A. Müller"), or alone between two names ("John D. Rockefeller";
+// a letter that is a numeral, I, V or X, or a row of the table, "M.", only in a run): read as the
+// letters, without their full stops, never as a numeral, a title or a sentence's end. A name is
+// a word with a capital that is none of `not_names` and `sentence_starts`.
+void read_initials(first_readings::Readings& readings, const Language& language);
+
 // Whether the white space between `before` and `after` stands after an abbreviation's full stop
 // after which its sentence goes on: a title, a word a number follows, or one of those always
 // inside a sentence ("… Dr." before "Smith"), or inside an abbreviation of several words ("… z."
-// before "B. …"). Such a full stop ends no sentence.
+// before "B. …"), or after an initial that read_initials reads. Such a full stop ends no sentence.
 bool goes_on_after(std::string_view before, std::string_view after, const Language& language);
 
 }  // namespace veve::tn::abbreviation_reading

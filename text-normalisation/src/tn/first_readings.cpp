@@ -17,6 +17,7 @@
 #include "tn/roman_reading.h"
 #include "tn/sign_readings.h"
 #include "tn/slash_readings.h"
+#include "tn/unit_words.h"
 
 #include "platform/foundation/Text.h"
 
@@ -1686,6 +1687,39 @@ void read_wide_marks_at_edges(Readings& readings) {
 
 }  // namespace
 
+void read_years_after(Readings& readings, Words before, Reader year, Reader measure, const unit_words::Language* units) {
+    if (!readings.holds_digit()) return;
+    const std::vector<Word>& words = readings.words();
+    const std::string_view sentence = readings.sentence();
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string_view core = readings.core(words[i]);
+        if (core.size() < 4 || !ascii::is_digit(core.back())) continue;
+        size_t begin = words[i].core_begin;
+        if (core.size() == 4) {
+            // After the word, nothing between them.
+            if (i == 0 || words[i].core_begin != words[i].begin) continue;
+            std::string_view word = readings.text(words[i - 1]);
+            while (!word.empty() && (word.front() == '(' || word.front() == '[')) word.remove_prefix(1);
+            if (!is_one_of(text::lowercase(word), before)) continue;
+        } else {
+            // Joined to it ("c.1850"): the word's letters up to its full stop.
+            const size_t point = core.find('.');
+            if (point == std::string_view::npos || core.size() - point - 1 != 4) continue;
+            if (!is_one_of(text::lowercase(core.substr(0, point + 1)), before)) continue;
+            begin += point + 1;
+        }
+        const std::string_view digits = sentence.substr(begin, words[i].core_end - begin);
+        if (!ascii::is_digits(digits) || readings.taken(begin, words[i].core_end)) continue;
+        if (measure && i + 1 < words.size() && words[i].core_end == words[i].end) {
+            const std::string_view next = readings.core(words[i + 1]);
+            const bool word_too = units && std::find(units->units.begin(), units->units.end(), next) != units->units.end();
+            if (word_too ? unit_words::reads_unit(readings, i + 1, *units) : measure(text::concat({digits, " ", next})).has_value())
+                continue;
+        }
+        if (std::optional<std::string> said = year(digits)) readings.add(begin, words[i].core_end, {Reading::date, std::string(digits), *said});
+    }
+}
+
 bool capitals_go_on(std::string_view before, std::string_view after) {
     if (!before.ends_with('.') || before.size() < 4) return false;
     // The word before: letters with full stops between them ("p.m.", "U.S.").
@@ -1811,6 +1845,10 @@ void read_in_order(const Language& language, Each&& each) {
         });
     if (!language.marks_after_words.empty()) each([&](Readings& r) { read_marks_after_words(r, language.marks_after_words); });
     if (language.numbers) each([&](Readings& r) { number_shapes::read_leading_zeros(r, *language.numbers); });
+    if (language.year)
+        each([&](Readings& r) { read_years_after(r, language.year_after, language.year, language.spaced_measure, language.unit_words); });
+    if (language.unit_words) each([&](Readings& r) { unit_words::read(r, *language.unit_words); });
+    if (language.abbreviations) each([&](Readings& r) { abbreviation_reading::read_initials(r, *language.abbreviations); });
     if (language.numerals) each([&](Readings& r) { roman_reading::read(r, *language.numerals); });
     if (language.abbreviations) each([&](Readings& r) { abbreviation_reading::read(r, *language.abbreviations); });
     if (!language.unspaced) each([](Readings& r) { read_wide_marks_at_edges(r); });

@@ -22,6 +22,9 @@ struct Language;
 namespace veve::tn::number_shapes {
 struct Language;
 }  // namespace veve::tn::number_shapes
+namespace veve::tn::unit_words {
+struct Language;
+}  // namespace veve::tn::unit_words
 namespace veve::tn::height_reading {
 struct Language;
 }  // namespace veve::tn::height_reading
@@ -282,6 +285,14 @@ void read_fractions(Readings& readings, Reader fraction, bool unspaced = false);
 // their own.
 void read_spaced_groups(Readings& readings, Reader measure, Reader cardinal, Reader telephone = nullptr);
 
+// A year of four digits after one of the words a year stands after as written (`before`, lower
+// case with their full stops: "c.", "ca.", "circa"; also joined to them, "c.1850"), read by the
+// language's year reader (`year`, which declines what it reads as no year), unless `measure` reads
+// it with the word after it as a measure ("ca. 1850 km"; a unit symbol that is a word too only
+// where `units` reads it as one: "c. 1850 in St. Louis" is a year): the classes would read it
+// otherwise on one path than on the other.
+void read_years_after(Readings& readings, Words before, Reader year, Reader measure, const unit_words::Language* units);
+
 // A sentence mark written right after a word ("25।", "10%।", "km।") stands apart from it, as it
 // stands, so that the classes read the word without it.
 void read_marks_after_words(Readings& readings, Words marks);
@@ -312,8 +323,8 @@ struct SlashWords;     // tn/slash_readings.h
 // first, short names of days and months, the dashes of ranges,
 // words with their own full stop (German "03.10."), days and months with a slash, fractions,
 // digits grouped by blanks with a decimal part, digits in groups after blanks, number signs,
-// names hyphened to a number, codes, marks glued to words, numbers with leading zeros, roman
-// numerals and abbreviations.
+// names hyphened to a number, codes, marks glued to words, numbers with leading zeros, years
+// after "circa", unit symbols that are words too, initials, roman numerals and abbreviations.
 struct Language {
     const SignWords* signs = nullptr;
     const height_reading::Language* heights = nullptr;  // "6'2\"", "27\""
@@ -373,6 +384,12 @@ struct Language {
     // blanks with a decimal part, read before the groups alone, and numbers with leading zeros,
     // read after the marks glued to words.
     const number_shapes::Language* numbers = nullptr;
+    // Unit symbols that are words too, read as units only where the words after them make them
+    // ones (tn/unit_words.h), after the numbers' shapes and before the roman numerals.
+    const unit_words::Language* unit_words = nullptr;
+    // read_years_after, after the numbers' shapes, with spaced_measure.
+    Words year_after{};
+    Reader year = nullptr;
     // Amounts with a currency's code or a sign beside them ("USD 300", "300 CHF", "₹250",
     // "50 ct."), read after the rates.
     const CurrencyMarks* currencies = nullptr;

@@ -93,7 +93,8 @@ private:
 
         // A single letter before a name is an initial ("John D. Rockefeller").
         const bool bare = word.core_end == word.end || (word.core_end + 1 == word.end && sentence_[word.core_end] == '.');
-        const bool initial = numeral.size() == 1 && bare && i + 1 < all_.size() && is_name(readings_.core(all_[i + 1]));
+        const bool initial = numeral.size() == 1 && bare && i + 1 < all_.size() && is_name(readings_.core(all_[i + 1])) &&
+                             !first_readings::is_one_of(readings_.lowered(i + 1), language_.sentence_starts);
         if (joined && is_name(before_core) && value < 40 && !initial) {
             RulerPlace place;
             bool ruler = first_readings::is_one_of(before, language_.rulers);
@@ -167,6 +168,7 @@ private:
             return i < 2 || all_[i - 2].core_end != all_[i - 2].end || readings_.ends_clause(i - 2) ||
                    !first_readings::is_one_of(readings_.lowered(i - 2), language_.reply_heads);
         if (!first_readings::is_one_of(readings_.lowered(i - 1), language_.numbered_words_too)) return false;
+        if (!one_letter_is_word(readings_, i, language_.letter_words, language_.numeral_followers)) return false;
         const bool inside = i >= 2 && !readings_.ends_clause(i - 2);
         return !inside || !ascii::is_upper(sentence_[all_[i - 1].core_begin]);
     }
@@ -199,6 +201,18 @@ std::optional<int> value_of(std::string_view numeral) {
     }
     if (value < 1 || value > 3999 || standard_form(value) != numeral) return std::nullopt;
     return value;
+}
+
+bool one_letter_is_word(const Readings& readings, size_t index, Words letter_words, Words followers) {
+    const std::vector<Word>& words = readings.words();
+    if (index >= words.size()) return false;
+    const std::string_view core = readings.core(words[index]);
+    if (std::find(letter_words.begin(), letter_words.end(), core) == letter_words.end()) return false;
+    // A mark right after it, or the sentence's end.
+    if (words[index].core_end != words[index].end || index + 1 >= words.size()) return false;
+    const std::string_view next = readings.core(words[index + 1]);
+    if (next.empty() || words[index + 1].core_begin != words[index + 1].begin || !ascii::is_lower(next.front())) return false;
+    return !first_readings::is_one_of(readings.lowered(index + 1), followers);
 }
 
 void read(Readings& readings, const Language& language) {

@@ -48,6 +48,16 @@ struct Language {
     Words numbered_words_too{};
     Words numbered_replies{};
     Words reply_heads{};
+    // After a word of `numbered_words_too`, a numeral of one letter is a word only where it is a
+    // word of the language (`letter_words`, as written: English "I") and a word in lower case
+    // that is none of `numeral_followers` follows it ("a fig. I liked it"); at the sentence's
+    // end, before a mark or before one of them ("see fig. I", "fig. I and II", "fig. I of") it is
+    // the numeral. A language without such letters reads the numeral there always.
+    Words letter_words{};
+    Words numeral_followers{};
+    // Lower case: words with a capital after a letter and its full stop that begin a sentence
+    // rather than a name the letter is an initial of ("Henry V. He left", not "John V. Smith").
+    Words sentence_starts{};
     // The ruler's number said ("the eighth", "sexto", "der Vierzehnte", "quatorze").
     std::string (*ruler)(int value, const RulerPlace& place) = nullptr;
     // The number itself said ("two", "veintiuno").
@@ -68,6 +78,10 @@ struct Language {
     Words articles{};
     size_t feminine = 0;
 };
+
+// Whether the numeral of one letter at `index`, after a word a number follows that is a word too
+// ("fig.", "Kap."), is a word of the language instead (see Language::letter_words).
+bool one_letter_is_word(const first_readings::Readings& readings, size_t index, Words letter_words, Words followers);
 
 // The numerals of the sentence that the words beside them show, read as their words.
 void read(first_readings::Readings& readings, const Language& language);

@@ -34,6 +34,7 @@ constexpr Abbreviation ROWS[] = {
     {"Aug.", "August", month},
     {"Ausg.", "ausgabe", before_number, "Ausgabe"},
     {"Bd.", "band", before_number, "Band"},
+    {"Bd", "band", before_number, "Band"},
     {"Bde.", "baende", before_number, "Bände"},
     {"bes.", "besonders", inside},
     {"betr.", "betreffend", inside},
@@ -250,9 +251,22 @@ constexpr std::string_view WORD_FORMS[] = {"art", "kap", "tab"};
 // number after them ("Heft 3, Nr.").
 constexpr std::string_view NUMBER_HEADS[] = {"ausgabe", "band", "heft", "jahrgang", "serie"};
 
+// The letter that is a word in text of another language ("No. I disagree"), and the words after a
+// numeral that no such word stands before.
+constexpr std::string_view LETTER_WORDS[] = {"I"};
+constexpr std::string_view NUMERAL_FOLLOWERS[] = {"und", "oder", "von", "vom", "in", "im", "mit", "zu", "zum", "für", "auf", "an", "am"};
+
+// The words a sentence opens with, which no initial stands before ("Anlage B. Die Kosten").
+constexpr std::string_view SENTENCE_STARTS[] = {
+    "der", "die", "das", "den", "dem", "des", "ein", "eine", "einer", "er", "sie", "es", "wir", "ich", "ihr", "man",
+    "dann", "doch", "aber", "und", "oder", "in", "im", "am", "auf", "mit", "von", "zu", "für", "bei", "nach", "seit",
+    "heute", "hier", "dort", "so", "wie", "was", "wer", "wo", "wenn", "als", "auch", "nur", "noch", "schon", "dies",
+    "diese", "dieser", "dieses", "jetzt", "nun", "damit", "deshalb", "daher", "danach", "trotzdem", "danke", "bitte"};
+
 constinit const abbreviation_reading::Language GERMAN{
     .rows = ROWS, .word_ends = WORD_ENDS, .particles = PARTICLES, .month_links = MONTH_LINKS,
-    .word_forms = WORD_FORMS, .number_heads = NUMBER_HEADS, .pointed_number = ordinal::parse,
+    .word_forms = WORD_FORMS, .letter_words = LETTER_WORDS, .numeral_followers = NUMERAL_FOLLOWERS, .number_heads = NUMBER_HEADS, .sentence_starts = SENTENCE_STARTS,
+    .pointed_number = ordinal::parse,
     .capitalised_nouns = true};
 
 }  // namespace veve::tn::de::abbreviations

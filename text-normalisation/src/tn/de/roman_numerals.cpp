@@ -23,9 +23,9 @@ constexpr std::string_view QUEENS[] = {"anna", "elisabeth", "katharina", "margar
 constexpr std::string_view TITLES[] = {"könig", "koenig", "königin", "kaiser", "kaiserin", "papst", "zar", "zarin",
                                        "herzog", "herzogin", "fürst", "kurfürst", "pharao", "sultan", "prinz", "graf"};
 constexpr std::string_view NUMBERED[] = {
-    "abs",     "absatz",   "abschnitt", "akt",      "anhang",  "anlage",  "art",   "artikel", "band",  "bd",
+    "abb",     "abbildung", "abs",     "absatz",   "abschnitt", "akt",      "anhang",  "anlage",  "art",   "artikel", "band",  "bd",
     "buch",    "ebene",    "folge",     "gruppe",   "heft",    "kap",     "kapitel", "klasse", "liga",  "nr",
-    "nummer",  "phase",    "runde",     "schritt",  "staffel", "stufe",   "szene", "teil",    "titel", "typ",
+    "nummer",  "phase",    "runde",     "schritt",  "staffel", "stufe",   "szene", "tab",     "tabelle", "teil",    "titel", "typ",
     "zone"};
 
 // The prepositions that ask the dative or the accusative of the words after them.

@@ -54,9 +54,11 @@ constexpr Abbreviation ROWS[] = {
     {"Br.", "brother", before_name},
     {"Brig.", "brigadier", before_name},
     {"Bro.", "brother", before_name},
-    {"Bros.", "brothers", anywhere},
+    {"Bros.", "brothers", in_name},
     {"c.", "circa", before_number},
     {"ca.", "circa", before_number},
+    {"ca", "circa", before_number},
+    {"cca.", "circa", before_number},
     {"Capt.", "captain", before_name},
     {"Capt", "captain", before_name},
     {"Cdr.", "commander", before_name},
@@ -71,7 +73,7 @@ constexpr Abbreviation ROWS[] = {
     {"cl.", "clause", before_number},
     {"Cllr.", "councillor", before_name},
     {"Cmdr.", "commander", before_name},
-    {"Co.", "company", anywhere},
+    {"Co.", "company", in_name},
     {"col.", "column", before_number},
     {"Col.", "colonel", before_name},
     {"Coll.", "college", before_name},
@@ -80,7 +82,7 @@ constexpr Abbreviation ROWS[] = {
     {"Cont.", "continued", anywhere},
     {"cont.", "continued", anywhere},
     {"contd.", "continued", anywhere},
-    {"Corp.", "corporation", anywhere},
+    {"Corp.", "corporation", in_name},
     {"Cpl.", "corporal", before_name},
     {"Cres.", "Crescent", after_name},
     {"Cres", "Crescent", after_name},
@@ -123,7 +125,7 @@ constexpr Abbreviation ROWS[] = {
     {"eq.", "equation", before_number},
     {"eqs.", "equations", before_number},
     {"esp.", "especially", inside},
-    {"Esq.", "esquire", anywhere},
+    {"Esq.", "esquire", in_name},
     {"est.", "established", before_number},
     {"et al.", "et al", anywhere},
     {"et seq.", "and following", anywhere},
@@ -173,7 +175,7 @@ constexpr Abbreviation ROWS[] = {
     {"Incl.", "including", inside},
     {"incl.", "including", inside},
     {"incl", "including", inside},
-    {"Inc.", "incorporated", anywhere},
+    {"Inc.", "incorporated", in_name},
     {"Insp.", "inspector", before_name},
     {"Inst.", "institute", before_name},
     {"Inst.", "institute", anywhere},
@@ -183,7 +185,7 @@ constexpr Abbreviation ROWS[] = {
     {"iss.", "issue", before_number},
     {"Jan.", "january", month},
     {"Jct.", "Junction", after_name},
-    {"Jr.", "junior", anywhere},
+    {"Jr.", "junior", in_name},
     {"Jr", "junior", after_name},
     {"Jul.", "july", month},
     {"Jun.", "june", month},
@@ -195,12 +197,12 @@ constexpr Abbreviation ROWS[] = {
     {"Ln", "Lane", after_name},
     {"Lt.", "lieutenant", before_name},
     {"Lt", "lieutenant", before_name},
-    {"Ltd.", "limited", anywhere},
+    {"Ltd.", "limited", in_name},
     {"Maj.", "major", before_name},
     {"Mar.", "march", month},
     {"max.", "maximum", inside},
     {"Messrs.", "messieurs", before_name},
-    {"Mfg.", "manufacturing", anywhere},
+    {"Mfg.", "manufacturing", in_name},
     {"mfg.", "manufacturing", anywhere},
     {"Mgmt.", "management", anywhere},
     {"mgmt.", "management", anywhere},
@@ -283,7 +285,7 @@ constexpr Abbreviation ROWS[] = {
     {"Pte.", "private", before_name},
     {"pts.", "points", after_number, {}, "point"},
     {"pts", "points", after_number, {}, "point"},
-    {"Pty.", "proprietary", anywhere},
+    {"Pty.", "proprietary", in_name},
     {"Pvt.", "private", before_name},
     {"q.v.", "which see", anywhere},
     {"qtr.", "quarter", anywhere},
@@ -354,10 +356,15 @@ constexpr Abbreviation ROWS[] = {
     {"Twp.", "Township", after_name},
     {"Univ.", "university", before_name},
     {"Univ.", "university", anywhere},
+    {"v.", "versus", between_names},
+    {"v", "versus", between_names},
     {"viz.", "namely", inside},
     {"Vly.", "Valley", after_name},
     {"vol.", "volume", before_number},
     {"vols.", "volumes", before_number},
+    // Without its full stop where a number follows ("Vol 2", "vol III").
+    {"vol", "volume", before_number},
+    {"vols", "volumes", before_number},
     {"vs.", "versus", inside},
     {"vs", "versus", inside},
     // Written with a capital inside a title ("Kramer Vs. Kramer").
@@ -390,6 +397,16 @@ constexpr std::string_view NOT_NAMES[] = {
     "until", "upon",  "via",   "with",    "within", "without", "yet", "my",  "your",  "his",    "her",
     "its",   "our",   "their"};
 
+// The words a sentence opens with that are no part of a name after "Inc." or "Jr." ("Acme Inc.
+// He left."), beside NOT_NAMES.
+constexpr std::string_view SENTENCE_STARTS[] = {
+    "i",     "he",    "she",   "it",    "we",    "they",  "you",   "there", "here",  "then",  "now",
+    "today", "yesterday", "tomorrow", "however", "also", "meanwhile", "still", "later", "earlier", "what",
+    "who",   "when",  "where", "why",   "how",   "which", "all",   "some",  "many",  "most",  "each",
+    "every", "both",  "no",    "not",   "one",   "shares", "its",   "please", "thanks", "thank", "while",
+    "although", "though", "because", "once", "after", "as",  "is",    "was",   "are",   "were",  "will",
+    "has",   "had",   "have",  "do",    "does",  "did",   "can",   "could", "should", "would", "may"};
+
 // The rows a number follows whose letters are words too ("No. I disagree", "a fig. I liked it").
 constexpr std::string_view WORD_FORMS[] = {"no", "nos", "fig", "figs", "apt", "chap", "sec", "ex", "op"};
 // The words that name what a number is of, after which "No." and its like are read with no
@@ -402,12 +419,33 @@ constexpr std::string_view HEADS[] = {
     "ref",      "registration", "room",  "seat",     "section",  "serial",   "series",  "symphony",  "telephone",
     "ticket",   "track",    "unit",      "version",  "volume"};
 
+// The words a sentence begins with, both lists in one, for the numerals.
+constexpr std::string_view OPENINGS[] = {
+    "a", "about", "after", "against", "an", "and", "as", "at", "before", "behind", "below", "beside",
+    "between", "beyond", "but", "by", "during", "for", "from", "if", "in", "into", "near", "nor", "of", "off",
+    "on", "onto", "or", "over", "per", "since", "so", "than", "that", "the", "these", "this", "those",
+    "through", "to", "toward", "towards", "under", "until", "upon", "via", "with", "within", "without", "yet",
+    "my", "your", "his", "her", "its", "our", "their", "i", "he", "she", "it", "we", "they", "you", "there",
+    "here", "then", "now", "today", "yesterday", "tomorrow", "however", "also", "meanwhile", "still", "later",
+    "earlier", "what", "who", "when", "where", "why", "how", "which", "all", "some", "many", "most", "each",
+    "every", "both", "no", "not", "one", "shares", "please", "thanks", "thank", "while", "although", "though",
+    "because", "once", "is", "was", "are", "were", "will", "has", "had", "have", "do", "does", "did", "can",
+    "could", "should", "would", "may"};
+
+constexpr std::string_view LETTERS_AS_WORDS[] = {"I"};
+constexpr std::string_view FOLLOWERS[] = {"and", "or", "of", "in", "on", "at", "for", "to", "from", "with", "by", "as",
+                                          "vs", "versus", "through", "shows", "show", "illustrates", "depicts", "lists",
+                                          "gives", "above", "below", "which", "where", "that", "is"};
+
 }  // namespace
 
 constinit const abbreviation_reading::Language ENGLISH{
     .rows = ROWS, .particles = PARTICLES, .place_heads = PLACE_HEADS, .not_names = NOT_NAMES,
-    .word_forms = WORD_FORMS, .number_heads = HEADS, .address = address::parse, .dates_read_months = true};
+    .word_forms = WORD_FORMS, .letter_words = LETTERS_AS_WORDS, .numeral_followers = FOLLOWERS, .number_heads = HEADS, .sentence_starts = SENTENCE_STARTS, .address = address::parse, .dates_read_months = true};
 
 constinit const std::span<const std::string_view> NUMBER_HEADS = HEADS;
+constinit const std::span<const std::string_view> LETTER_WORDS = LETTERS_AS_WORDS;
+constinit const std::span<const std::string_view> NUMERAL_FOLLOWERS = FOLLOWERS;
+constinit const std::span<const std::string_view> SENTENCE_OPENINGS = OPENINGS;
 
 }  // namespace veve::tn::en::abbreviations

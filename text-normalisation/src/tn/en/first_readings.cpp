@@ -29,6 +29,7 @@
 #include "tn/sign_readings.h"
 #include "tn/en/date.h"
 #include "tn/slash_readings.h"
+#include "tn/unit_words.h"
 
 namespace veve::tn::en::first_readings {
 namespace {
@@ -154,6 +155,29 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse, se
 // zeros themselves.
 constexpr number_shapes::Language NUMBERS{decimal::parse, '.', measure::parse, money::parse, spell_digits, false, telephone::parse, false, cardinal::parse, false, LIST_JOINS, LIST_HEADS};
 
+// The words a year stands after as written, and the years read there: four digits from 1000 to
+// 2099, said as the date class says a year ("c. 1850" circa eighteen fifty; before a plural the
+// context rules count it: "c. 1500 soldiers").
+constexpr std::string_view YEAR_AFTER[] = {"c.", "ca.", "ca", "cca.", "circa"};
+std::optional<std::string> circa_year(std::string_view digits) {
+    if (digits.size() != 4 || digits.front() == '0' || digits.front() > '2' || (digits.front() == '2' && digits[1] != '0'))
+        return std::nullopt;
+    return date::parse(digits);
+}
+
+// Unit symbols that are words too: "in" is the inch only where the words after it make it one.
+constexpr std::string_view UNIT_WORDS[] = {"in"};
+constexpr std::string_view UNIT_AFTER[] = {"of", "per", "x", "\u00D7", "in", "diameter", "square", "thick"};
+constexpr std::string_view UNIT_BEFORE_NUMBER[] = {"by", "and", "or", "to"};
+constexpr std::string_view UNIT_SIZES[] = {"wide", "long", "high", "tall", "deep", "across", "apart", "away", "thin", "broad", "below", "above"};
+constexpr std::string_view UNIT_SIZE_JOINS[] = {"and", "or", "but", "by", "x", "with", "at", "on", "in", "for", "to", "so", "than",
+                                                "when", "while", "is", "was", "are", "were", "if", "that", "which", "from", "overall", "each",
+                                                "today", "now", "then", "again", "yesterday", "tomorrow", "here", "there", "already",
+                                                "too", "only", "just", "enough", "altogether"};
+constexpr unit_words::Language UNIT_WORD_READINGS{.units = UNIT_WORDS, .measure = measure::parse, .cardinal = cardinal::parse,
+                                                  .after = UNIT_AFTER, .before_number = UNIT_BEFORE_NUMBER, .sizes = UNIT_SIZES,
+                                                  .joins = UNIT_SIZE_JOINS};
+
 }  // namespace
 
 // The value of number words before a currency's code ("vingt CHF").
@@ -193,6 +217,9 @@ const Language ENGLISH{.signs = &SIGNS, .heights = &HEIGHTS, .tildes = &TILDES,
                        .abbreviations = &abbreviations::ENGLISH,
                        .numerals = &roman_numerals::ENGLISH,
                        .numbers = &NUMBERS,
+                       .unit_words = &UNIT_WORD_READINGS,
+                       .year_after = YEAR_AFTER,
+                       .year = circa_year,
                        .currencies = &CURRENCY_MARKS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, ENGLISH); }

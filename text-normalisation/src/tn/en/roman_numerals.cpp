@@ -35,7 +35,8 @@ constexpr std::string_view TITLES[] = {"king",    "queen",   "pope",  "emperor",
                                        "duke",    "duchess", "count", "countess", "earl",   "grand", "archduke"};
 // The words a number follows.
 constexpr std::string_view NUMBERED[] = {
-    "act",     "amendment", "annex",   "apollo",   "appendix", "article",  "book",     "bowl",    "canto",
+    "act",     "amendment", "annex",   "apollo",   "appendix", "article",  "bk",       "book",     "bowl",
+    "canto",
     "category", "ch",       "chap",    "chapter",  "class",    "council",  "division", "dynasty", "edition",
     "episode", "fig",       "figure",  "form",     "game",     "games",    "gemini",   "gen",     "generation",
     "grade",   "group",     "item",    "league",   "level",    "mark",     "mk",       "model",   "no",
@@ -58,6 +59,9 @@ constexpr std::string_view NUMBERED_REPLIES[] = {"no"};
 const roman_reading::Language ENGLISH{.rulers = RULERS, .queens = QUEENS, .titles = TITLES, .numbered = NUMBERED,
                                       .numbered_words_too = NUMBERED_WORDS_TOO, .numbered_replies = NUMBERED_REPLIES,
                                       .reply_heads = abbreviations::NUMBER_HEADS,
+                                      .letter_words = abbreviations::LETTER_WORDS,
+                                      .numeral_followers = abbreviations::NUMERAL_FOLLOWERS,
+                                      .sentence_starts = abbreviations::SENTENCE_OPENINGS,
                                       .ruler = ruler, .cardinal = cardinal};
 
 }  // namespace veve::tn::en::roman_numerals

@@ -36,6 +36,7 @@ constexpr Abbreviation ROWS[] = {
     {"C/", "calle", before_name, "calle"},
     {"c/", "calle", before_name, "calle"},
     {"C.P.", "codigo postal", before_number, "código postal"},
+    {"ca.", "circa", before_number},
     {"cap.", "capitulo", before_number, "capítulo"},
     {"caps.", "capitulos", before_number, "capítulos"},
     {"Cap.", "capitan", before_name},
@@ -43,7 +44,7 @@ constexpr Abbreviation ROWS[] = {
     {"CC. OO.", "comisiones obreras", anywhere},
     {"cf.", "confer", inside},
     {"cfr.", "confer", inside},
-    {"Cía.", "compania", anywhere, "compañía"},
+    {"Cía.", "compania", in_name, "compañía"},
     {"Cjón.", "callejon", before_name, "callejón"},
     {"Cl.", "calle", before_name, "calle"},
     {"Cmdte.", "comandante", before_name},
@@ -100,7 +101,7 @@ constexpr Abbreviation ROWS[] = {
     {"hab.", "habitantes", after_number, "habitantes"},
     {"Hna.", "hermana", before_name},
     {"Hno.", "hermano", before_name},
-    {"Hnos.", "hermanos", anywhere},
+    {"Hnos.", "hermanos", in_name},
     {"ib.", "ibidem", anywhere},
     {"ibíd.", "ibidem", anywhere},
     {"Ilma.", "ilustrisima", before_name},
@@ -119,7 +120,7 @@ constexpr Abbreviation ROWS[] = {
     {"Lda.", "licenciada", before_name},
     {"Ldo.", "licenciado", before_name},
     {"Lic.", "licenciado", before_name},
-    {"Ltda.", "limitada", anywhere},
+    {"Ltda.", "limitada", in_name},
     {"lun.", "lunes", before_number},
     {"mar.", "marzo", month},
     {"may.", "mayo", month},
@@ -173,9 +174,9 @@ constexpr Abbreviation ROWS[] = {
     {"RR. HH.", "recursos humanos", anywhere},
     {"Rvdo.", "reverendo", before_name},
     {"s/n", "sin numero", anywhere},
-    {"S.A.", "sociedad anonima", anywhere},
+    {"S.A.", "sociedad anonima", in_name},
     {"S.A.U.", "sociedad anonima unipersonal", anywhere},
-    {"S.L.", "sociedad limitada", anywhere},
+    {"S.L.", "sociedad limitada", in_name},
     {"S.R.L.", "sociedad de responsabilidad limitada", anywhere},
     {"sáb.", "sabado", before_number},
     {"secc.", "seccion", before_number, "sección"},
@@ -216,6 +217,7 @@ constexpr Abbreviation ROWS[] = {
     {"Vds.", "ustedes", anywhere},
     {"vie.", "viernes", before_number},
     {"vol.", "volumen", before_number, "volumen"},
+    {"vol", "volumen", before_number, "volumen"},
     {"vols.", "volumenes", before_number, "volúmenes"},
     {"vs.", "versus", inside},
 };
@@ -234,7 +236,25 @@ constexpr std::string_view NUMBER_HEADS[] = {"billete", "cuenta", "expediente", 
                                              "pedido", "pieza", "referencia", "serie", "telefono", "teléfono", "tomo",
                                              "volumen", "vuelo"};
 
+// The words a sentence opens with that are no part of a firm's name after its word ("S.A. La
+// empresa", "Cie. Il").
+constexpr std::string_view SENTENCE_STARTS[] = {
+    "el", "la", "los", "las", "lo", "un", "una", "unos", "unas", "en", "de", "del", "a", "al", "con", "por", "para",
+    "y", "e", "o", "u", "pero", "si", "no", "se", "le", "les", "yo", "él", "ella", "ellos", "ellas", "nosotros", "usted",
+    "ustedes", "este", "esta", "estos", "estas", "ese", "esa", "eso", "esto", "hoy", "ayer", "mañana", "también",
+    "sin", "sobre", "entre", "desde", "hasta", "según", "cuando", "donde", "como", "que", "qué", "quién", "es",
+    "fue", "son", "era", "hay", "ha", "han", "su", "sus", "mi", "mis", "tu", "nuestro", "nuestra", "ya", "luego",
+    "después", "antes", "además", "aunque", "porque", "gracias", "muy", "más"};
+
+// The letter that is a word in text of another language ("No. I disagree"), and the words after a
+// numeral that no such word stands before.
+constexpr std::string_view LETTER_WORDS[] = {"I"};
+constexpr std::string_view NUMERAL_FOLLOWERS[] = {"y", "o", "de", "del", "en", "a", "al", "con", "por", "para", "que"};
+
 constinit const abbreviation_reading::Language SPANISH{.rows = ROWS, .particles = PARTICLES, .month_links = MONTH_LINKS,
-                                             .word_forms = WORD_FORMS, .number_heads = NUMBER_HEADS};
+                                             .word_forms = WORD_FORMS, .letter_words = LETTER_WORDS, .numeral_followers = NUMERAL_FOLLOWERS, .number_heads = NUMBER_HEADS, .sentence_starts = SENTENCE_STARTS};
+
+constinit const std::span<const std::string_view> LETTERS_AS_WORDS = LETTER_WORDS;
+constinit const std::span<const std::string_view> FOLLOWERS_OF_NUMERALS = NUMERAL_FOLLOWERS;
 
 }  // namespace veve::tn::es::abbreviations

@@ -10,4 +10,8 @@ namespace veve::tn::es::abbreviations {
 
 extern const abbreviation_reading::Language SPANISH;
 
+// As abbreviation_reading::Language's letter_words and numeral_followers, for the numerals too.
+extern const std::span<const std::string_view> LETTERS_AS_WORDS;
+extern const std::span<const std::string_view> FOLLOWERS_OF_NUMERALS;
+
 }  // namespace veve::tn::es::abbreviations

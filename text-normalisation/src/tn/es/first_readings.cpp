@@ -25,6 +25,7 @@
 #include "text.h"
 #include "tn/sign_readings.h"
 #include "tn/slash_readings.h"
+#include "tn/unit_words.h"
 
 namespace veve::tn::es::first_readings {
 namespace {
@@ -144,6 +145,18 @@ constexpr rate_reading::Language RATES{.per = "por", .measure = measure::parse, 
 // Grouped by blanks, a number takes either mark as its decimal sign; leading zeros are said.
 constexpr number_shapes::Language NUMBERS{decimal::parse, ',', measure::parse, money::parse, spell_digits, false, telephone::parse, true, cardinal::parse};
 
+// Unit symbols that are words too: "mi" is the mile only where the words after it make it one
+// ("5 mi de distancia"), else "my" ("5 mi hermano").
+constexpr std::string_view UNIT_WORDS[] = {"mi"};
+// After "mi", the possessive stands before its noun: a preposition, an adverb or a verb after it
+// makes it the mile.
+constexpr std::string_view UNIT_AFTER[] = {"de", "por", "x", "\u00D7", "en", "con", "a", "al", "y", "o", "sin", "hasta", "desde",
+                                           "hacia", "entre", "cada", "hoy", "ayer", "ahora", "antes", "después", "despues",
+                                           "más", "mas", "menos", "también", "tambien", "ya", "aproximadamente", "es", "son",
+                                           "fue", "eran", "era"};
+constexpr unit_words::Language UNIT_WORD_READINGS{.units = UNIT_WORDS, .measure = measure::parse, .cardinal = cardinal::parse,
+                                                  .after = UNIT_AFTER};
+
 }  // namespace
 
 // The value of number words before a currency's code ("vingt CHF").
@@ -187,6 +200,7 @@ const Language SPANISH{.signs = &SIGNS, .heights = &HEIGHTS, .tildes = &TILDES,
                       .abbreviations = &abbreviations::SPANISH,
                       .numerals = &roman_numerals::NUMERALS,
                        .numbers = &NUMBERS,
+                       .unit_words = &UNIT_WORD_READINGS,
                        .currencies = &CURRENCY_MARKS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, SPANISH); }

@@ -1,5 +1,7 @@
 #include "tn/es/roman_numerals.h"
 
+#include "tn/es/abbreviations.h"
+
 #include "text.h"
 #include "tn/es/mod.h"
 #include "tn/es/ordinal.h"
@@ -27,7 +29,7 @@ constexpr std::string_view TITLES[] = {"rey", "reina", "papa", "emperador", "emp
 constexpr std::string_view NUMBERED[] = {
     "acto",     "anexo",    "apartado", "art",      "articulo", "artículo", "cap",      "capitulo", "capítulo",
     "clase",    "concilio", "cuadro",   "dinastia", "dinastía", "distrito", "edicion",  "edición",  "episodio",
-    "escena",   "etapa",    "fase",     "grado",    "grupo",    "leccion",  "lección",  "libro",    "liga",
+    "escena",   "etapa",    "fase",     "fig",      "figura",   "grado",    "grupo",    "leccion",  "lección",  "libro",    "liga",
     "milenio",  "nivel",    "parte",    "region",   "región",   "salmo",    "seccion",  "sección",  "siglo",
     "tabla",    "tema",     "temporada", "tipo",    "titulo",   "título",   "tomo",     "vol",      "volumen",
     "zona"};
@@ -49,12 +51,18 @@ std::string ordinal_digits(int value, std::string_view, bool feminine) {
     return std::to_string(value) + (feminine ? ".\u00AA" : ".\u00BA");
 }
 
+// A reference word after which the letter "I" may be the English pronoun ("a fig. I liked it").
+constexpr std::string_view NUMBERED_WORDS_TOO[] = {"fig"};
+
 }  // namespace
 
 const roman_reading::Language NUMERALS{.rulers = RULERS,
                                        .queens = QUEENS,
                                        .titles = TITLES,
                                        .numbered = NUMBERED,
+                                       .numbered_words_too = NUMBERED_WORDS_TOO,
+                                       .letter_words = abbreviations::LETTERS_AS_WORDS,
+                                       .numeral_followers = abbreviations::FOLLOWERS_OF_NUMERALS,
                                        .ruler = ruler,
                                        .cardinal = cardinal,
                                        .ordinal = ordinal::parse,

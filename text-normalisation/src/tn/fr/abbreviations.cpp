@@ -39,10 +39,11 @@ constexpr Abbreviation ROWS[] = {
     {"Cdt", "commandant", before_name},
     {"cf.", "confer", inside},
     {"ch.", "chemin", before_name, "chemin"},
+    {"ca.", "circa", before_number},
     {"chap.", "chapitre", before_number},
     {"chem.", "chemin", before_name, "chemin"},
-    {"Cie", "compagnie", anywhere, "compagnie"},
-    {"Cie.", "compagnie", anywhere, "compagnie"},
+    {"Cie", "compagnie", in_name, "compagnie"},
+    {"Cie.", "compagnie", in_name, "compagnie"},
     {"Cne", "capitaine", before_name},
     {"col.", "colonne", before_number, "colonne"},
     {"Col.", "colonel", before_name},
@@ -175,7 +176,7 @@ constexpr Abbreviation ROWS[] = {
     {"stp", "s'il te plait", anywhere},
     {"suiv.", "suivantes", anywhere},
     {"svp", "s'il vous plait", anywhere},
-    {"S.A.", "societe anonyme", anywhere},
+    {"S.A.", "societe anonyme", in_name},
     {"S.A.R.L.", "societe a responsabilite limitee", anywhere},
     {"S.E.", "son excellence", before_name},
     {"S.M.", "sa majeste", before_name},
@@ -216,6 +217,21 @@ constexpr std::string_view NUMBER_HEADS[] = {"alphabet", "billet", "chambre", "c
                                              "modele", "modèle", "piece", "pièce", "reference", "référence", "serie",
                                              "série", "telephone", "téléphone", "tome", "volume"};
 
-constinit const abbreviation_reading::Language FRENCH{.rows = ROWS, .particles = PARTICLES, .word_forms = WORD_FORMS, .number_heads = NUMBER_HEADS};
+// The words a sentence opens with that are no part of a firm's name after its word ("S.A. La
+// empresa", "Cie. Il").
+constexpr std::string_view SENTENCE_STARTS[] = {
+    "le", "la", "les", "l'", "l\u2019", "un", "une", "des", "du", "de", "d'", "d\u2019", "en", "au", "aux", "à",
+    "et", "ou", "mais", "si", "ne", "n'", "il", "elle", "ils", "elles", "je", "j'", "nous", "vous", "on", "ce", "c'",
+    "c\u2019", "cette", "ces", "cet", "aujourd'hui", "hier", "demain", "aussi", "sans", "sur", "sous", "dans", "par",
+    "pour", "avec", "entre", "depuis", "selon", "quand", "où", "comme", "que", "qu'", "qui", "est", "sont", "était",
+    "son", "sa", "ses", "leur", "leurs", "notre", "votre", "mon", "ma", "mes", "puis", "ensuite", "alors", "ainsi",
+    "cependant", "pourtant", "car", "donc", "merci", "très", "plus", "y"};
+
+// The letter that is a word in text of another language ("No. I disagree"), and the words after a
+// numeral that no such word stands before.
+constexpr std::string_view LETTER_WORDS[] = {"I"};
+constexpr std::string_view NUMERAL_FOLLOWERS[] = {"et", "ou", "de", "du", "des", "en", "à", "au", "avec", "par", "pour", "que"};
+
+constinit const abbreviation_reading::Language FRENCH{.rows = ROWS, .particles = PARTICLES, .word_forms = WORD_FORMS, .letter_words = LETTER_WORDS, .numeral_followers = NUMERAL_FOLLOWERS, .number_heads = NUMBER_HEADS, .sentence_starts = SENTENCE_STARTS};
 
 }  // namespace veve::tn::fr::abbreviations

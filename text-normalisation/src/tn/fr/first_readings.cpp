@@ -12,6 +12,7 @@
 #include "text.h"
 #include "tn/sign_readings.h"
 #include "tn/slash_readings.h"
+#include "tn/unit_words.h"
 #include "tn/fr/cardinal.h"
 #include "tn/fr/electronic.h"
 #include "tn/fr/date.h"
@@ -137,6 +138,10 @@ constexpr rate_reading::Language RATES{.per = "par", .measure = measure::parse, 
 // Grouped by blanks, a number takes either mark as its decimal sign; leading zeros are said.
 constexpr number_shapes::Language NUMBERS{decimal::parse, ',', measure::parse, money::parse, spell_digits, false, telephone::parse, true, cardinal::parse};
 
+// A unit letter before an apostrophe is an elided word ("les 5 m'ont dit", "3 s'en vont").
+constexpr std::string_view ELIDED_UNITS[] = {"m", "s", "l", "L", "t"};
+constexpr unit_words::Language UNIT_WORD_READINGS{.measure = measure::parse, .cardinal = cardinal::parse, .elided = ELIDED_UNITS};
+
 }  // namespace
 
 // The value of number words before a currency's code ("vingt CHF").
@@ -177,7 +182,8 @@ const Language FRENCH{.signs = &SIGNS, .heights = &HEIGHTS, .tildes = &TILDES,
                       .abbreviations = &abbreviations::FRENCH,
                       .numerals = &roman_numerals::NUMERALS,
                       .numbers = &NUMBERS,
-                       .currencies = &CURRENCY_MARKS};
+                      .unit_words = &UNIT_WORD_READINGS,
+                      .currencies = &CURRENCY_MARKS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, FRENCH); }
 void read_each(std::span<const std::string_view> sentences, std::vector<std::vector<Stretch>>& out) {
