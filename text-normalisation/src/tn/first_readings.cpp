@@ -1254,21 +1254,7 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
             if (said) readings.add(code_begin, code_end, {Reading::code, std::string(core), text::concat({core.substr(0, name), " ", *said}), !unspaced});
             continue;
         }
-        std::string said;
-        for (size_t at = 0; at < core.size();) {
-            size_t end = at;
-            const bool digit_run = ascii::is_digit(core[at]);
-            while (end < core.size() && ascii::is_digit(core[end]) == digit_run) ++end;
-            const std::string_view run = core.substr(at, end - at);
-            if (!said.empty()) said += ' ';
-            if (!digit_run) said += run;
-            // A count before the letters ("1000K", "4K", "3D") is said as the number it is; later
-            // runs are one or two digits as a number, longer ones digit by digit ("BA123").
-            else if (run.front() != '0' && (run.size() <= 2 || (at == 0 && run.size() <= 4)) && cardinal(run)) said += *cardinal(run);
-            else said += digits(run);
-            at = end;
-        }
-        readings.add(code_begin, code_end, {Reading::code, std::string(core), said, !unspaced});
+        readings.add(code_begin, code_end, {Reading::code, std::string(core), said_code(core, cardinal, digits), !unspaced});
     }
 }
 
