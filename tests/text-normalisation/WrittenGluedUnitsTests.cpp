@@ -246,7 +246,7 @@ TEST(WrittenGluedUnits, TokensThatAreNoNumberWithAUnitKeepTheirReadings) {
         {"fr", "\u00C7a co\u00FBte 2,5 Md\u20AC.", "\u00C7a co\u00FBte deux virgule cinq milliards d'euros."},
         {"fr", "\u00C7a co\u00FBte 3 M\u20AC.", "\u00C7a co\u00FBte trois millions d'euros."},
         {"en", "It raised $300k.", "It raised three hundred thousand dollars."},
-        {"en", "It took 100ms.", "It took one hundred ms."},
+        {"en", "It took 100ms.", "It took one hundred milliseconds."},
         {"en", "He left at 9h30.", "He left at nine thirty."},
         {"en", "It took 47h.", "It took forty seven hours."},
         {"en", "He left at 9h.", "He left at nine o'clock."},

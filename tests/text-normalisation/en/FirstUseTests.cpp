@@ -50,7 +50,7 @@ int read_everything_at_once() {
                     const Check& check = CHECKS[(i + static_cast<size_t>(t)) % std::size(CHECKS)];
                     if (check.parse(check.span) != check.spoken) wrong.fetch_add(1);
                 }
-                if (measure::candidates("5 mm").size() != 1 || measure::UNITS->size() != 73) wrong.fetch_add(1);
+                if (measure::candidates("5 mm").size() != 1 || measure::UNITS->size() != 74) wrong.fetch_add(1);
                 if (tn_normalize_sentence("Dr. Lee ran 5 km.") != "doctor Lee ran five kilometers.") wrong.fetch_add(1);
             }
         });

@@ -19,11 +19,11 @@ namespace {
 using veve::testing::DECLINED;
 using veve::testing::SpanCase;
 
-TEST(EnglishUnits, TheTableHoldsSeventyThreeKeysOverFiftyTwoUnits) {
-    EXPECT_EQ(measure::UNITS->size(), 73u);
+TEST(EnglishUnits, TheTableHoldsSeventyFourKeysOverFiftyThreeUnits) {
+    EXPECT_EQ(measure::UNITS->size(), 74u);
     std::set<std::pair<std::string_view, std::string_view>> names;
     for (const auto& [key, unit] : *measure::UNITS) names.emplace(unit.singular, unit.plural);
-    EXPECT_EQ(names.size(), 52u);
+    EXPECT_EQ(names.size(), 53u);
     EXPECT_EQ(measure::UNITS->at("tbsp").plural, "tablespoons");
     EXPECT_EQ(measure::UNITS->at("km").plural, "kilometers");
     EXPECT_EQ(measure::UNITS->at("\u00B0C").singular, "degree Celsius");

@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Spanish, SpanishWrittenMeasureTable, ::testing::Values(
     SpanCase{"abc 5 km", DECLINED}, SpanCase{"corrí 5 km", DECLINED}, SpanCase{"2020 5 km", DECLINED}));
 
 TEST(SpanishMeasure, HasItsUnitKeysButNotIn) {
-    EXPECT_EQ(measure::UNITS->size(), 49U);
+    EXPECT_EQ(measure::UNITS->size(), 50U);
     EXPECT_FALSE(measure::UNITS->contains("in"));
     EXPECT_EQ(measure::UNITS->at("km/h").plural, "kilometros por hora");
 }

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchWrittenMeasureTable, ::testing::Values(
     SpanCase{"abc 5 km", DECLINED}, SpanCase{"couru 5 km", DECLINED}, SpanCase{"2020 5 km", DECLINED}));
 
 TEST(FrenchMeasure, HasItsUnitKeysButNotIn) {
-    EXPECT_EQ(measure::UNITS->size(), 49U);
+    EXPECT_EQ(measure::UNITS->size(), 50U);
     EXPECT_FALSE(measure::UNITS->contains("in"));
     EXPECT_EQ(measure::UNITS->at("km/h").plural, "kilometres par heure");
 }

@@ -44,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseMeasureTable, ::testing::Values(
     // Words before the number are no part of it.
     SpanCase{"about 5 km", DECLINED}, SpanCase{"距離は 5 km", DECLINED}));
 
-TEST(JapaneseUnits, TheTableHasItsFiftyMarks) {
-    EXPECT_EQ(measure::UNITS().size(), 50u);
+TEST(JapaneseUnits, TheTableHasItsFiftyOneMarks) {
+    EXPECT_EQ(measure::UNITS().size(), 51u);
     EXPECT_EQ(measure::UNITS().at("L").name, "rittoru");
 }
 

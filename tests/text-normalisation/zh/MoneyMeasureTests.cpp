@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Chinese, ChineseMeasureTable, ::testing::Values(
     SpanCase{"1 000 kg", "yi qian gongjin"}, SpanCase{"1 000.5 kg", "yi qian dian wu gongjin"}, SpanCase{"5. kg", DECLINED}, SpanCase{"5 L", "wu sheng"}, SpanCase{"5 kb", DECLINED}));
 
 TEST(ChineseUnits, TableRows) {
-    EXPECT_EQ(measure::UNITS->size(), 49U);
+    EXPECT_EQ(measure::UNITS->size(), 50U);
     EXPECT_EQ(measure::UNITS->at("L").name, measure::UNITS->at("l").name);
     EXPECT_EQ(measure::UNITS->at("s").name, measure::UNITS->at("sec").name);
     EXPECT_EQ(measure::UNITS->at("h").name, measure::UNITS->at("hr").name);

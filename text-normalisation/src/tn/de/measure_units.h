@@ -16,7 +16,7 @@ using unit_table::UnitTable;
 
 // The 50 written unit symbols, compared byte for byte (case-sensitive), with their names and
 // their gender. "in" is none of them: after a number it is the preposition in this language.
-inline constexpr std::array<UnitRow, 53> UNIT_ROWS{{
+inline constexpr std::array<UnitRow, 54> UNIT_ROWS{{
     {"mm", {"millimeter", "millimeter", Gender::masculine}},
     {"cm", {"zentimeter", "zentimeter", Gender::masculine}},
     {"m", {"meter", "meter", Gender::masculine}},
@@ -50,6 +50,7 @@ inline constexpr std::array<UnitRow, 53> UNIT_ROWS{{
     {"s", {"sekunde", "sekunden", Gender::feminine}},
     {"sec", {"sekunde", "sekunden", Gender::feminine}},
     {"min", {"minute", "minuten", Gender::feminine}},
+    {"ms", {"millisekunde", "millisekunden", Gender::feminine}},
     {"h", {"stunde", "stunden", Gender::feminine}},
     {"hr", {"stunde", "stunden", Gender::feminine}},
     {"Std.", {"stunde", "stunden", Gender::feminine}},

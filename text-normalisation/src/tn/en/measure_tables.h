@@ -54,6 +54,7 @@ inline constexpr UnitRow UNIT_ROWS[] = {
     {"s", SECONDS},
     {"sec", SECONDS},
     {"min", {"minute", "minutes"}},
+    {"ms", {"millisecond", "milliseconds"}},
     {"h", HOURS},
     {"hr", HOURS},
     {"hrs", HOURS},

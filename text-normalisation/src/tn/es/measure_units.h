@@ -17,7 +17,7 @@ using unit_table::UnitTable;
 // The 46 written unit symbols, compared byte for byte (case-sensitive), with their names and
 // their gender. "in" is none of them: text in this language writes the inch out, and an "in"
 // after a number is a word of the text ("in situ", a German or English phrase).
-inline constexpr std::array<UnitRow, 49> UNIT_ROWS{{
+inline constexpr std::array<UnitRow, 50> UNIT_ROWS{{
     {"mm", {"milimetro", "milimetros", Gender::masculine}},
     {"cm", {"centimetro", "centimetros", Gender::masculine}},
     {"m", {"metro", "metros", Gender::masculine}},
@@ -51,6 +51,7 @@ inline constexpr std::array<UnitRow, 49> UNIT_ROWS{{
     {"s", {"segundo", "segundos", Gender::masculine}},
     {"sec", {"segundo", "segundos", Gender::masculine}},
     {"min", {"minuto", "minutos", Gender::masculine}},
+    {"ms", {"milisegundo", "milisegundos", Gender::masculine}},
     {"h", {"hora", "horas", Gender::feminine}},
     {"hr", {"hora", "horas", Gender::feminine}},
     {"°C", {"grado celsius", "grados celsius", Gender::masculine}},

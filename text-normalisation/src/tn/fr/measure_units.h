@@ -17,7 +17,7 @@ using unit_table::UnitTable;
 // The 46 written unit symbols, compared byte for byte (case-sensitive), with their names and
 // their gender. "in" is none of them: text in this language writes the inch out, and an "in"
 // after a number is a word of the text ("in situ", a German or English phrase).
-inline constexpr std::array<UnitRow, 49> UNIT_ROWS{{
+inline constexpr std::array<UnitRow, 50> UNIT_ROWS{{
     {"mm", {"millimetre", "millimetres", Gender::masculine}},
     {"cm", {"centimetre", "centimetres", Gender::masculine}},
     {"m", {"metre", "metres", Gender::masculine}},
@@ -51,6 +51,7 @@ inline constexpr std::array<UnitRow, 49> UNIT_ROWS{{
     {"s", {"seconde", "secondes", Gender::feminine}},
     {"sec", {"seconde", "secondes", Gender::feminine}},
     {"min", {"minute", "minutes", Gender::feminine}},
+    {"ms", {"milliseconde", "millisecondes", Gender::feminine}},
     {"h", {"heure", "heures", Gender::feminine}},
     {"hr", {"heure", "heures", Gender::feminine}},
     {"°C", {"degre celsius", "degres celsius", Gender::masculine}},

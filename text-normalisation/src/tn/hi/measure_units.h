@@ -15,7 +15,7 @@ using unit_table::UnitTable;
 
 // The 47 written unit symbols, compared byte for byte (case-sensitive), with their names; only
 // the hour has a plural of its own.
-inline constexpr std::array<UnitRow, 50> UNIT_ROWS{{
+inline constexpr std::array<UnitRow, 51> UNIT_ROWS{{
     {"mm", {"millimetre", "millimetre"}},
     {"cm", {"centimetre", "centimetre"}},
     {"m", {"metre", "metre"}},
@@ -50,6 +50,7 @@ inline constexpr std::array<UnitRow, 50> UNIT_ROWS{{
     {"s", {"second", "second"}},
     {"sec", {"second", "second"}},
     {"min", {"minat", "minat"}},
+    {"ms", {"millisecond", "millisecond"}},
     {"h", {"ghanta", "ghante"}},
     {"hr", {"ghanta", "ghante"}},
     {"\u00B0C", {"digri selsiyas", "digri selsiyas"}},

@@ -61,7 +61,7 @@ const std::map<std::string_view, UnitInfo>& UNITS() {
         {"in", {"inchi"}}, {"ft", {"fiito"}}, {"mi", {"mairu"}}, {"mg", {"miriguramu"}}, {"g", {"guramu"}},
         {"kg", {"kiroguramu"}}, {"lb", {"pondo"}}, {"oz", {"onsu"}}, {"t", {"ton"}}, {"ml", {"miririttoru"}},
         {"l", {"rittoru"}}, {"L", {"rittoru"}}, {"km/h", {"kiromeetoru mai ji"}}, {"mph", {"mairu mai ji"}},
-        {"m/s", {"meetoru mai byou"}}, {"s", {"byou"}}, {"sec", {"byou"}}, {"min", {"fun"}}, {"h", {"jikan"}},
+        {"m/s", {"meetoru mai byou"}}, {"s", {"byou"}}, {"sec", {"byou"}}, {"min", {"fun"}}, {"ms", {"miribyou"}}, {"h", {"jikan"}},
         {"hr", {"jikan"}}, {"\u00B0C", {"do"}}, {"\u00B0F", {"do"}}, {"\u2103", {"do"}}, {"\u2109", {"do"}},
         {"\u00B0", {"do"}}, {"KB", {"kirobaito"}}, {"MB", {"megabaito"}},
         {"GB", {"gigabaito"}}, {"TB", {"terabaito"}}, {"%", {"paasento"}}, {"Hz", {"herutsu"}},

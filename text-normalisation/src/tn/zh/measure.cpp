@@ -20,7 +20,7 @@ UnitTable build_units() {
         {"t", {"dun"}},            {"ml", {"haosheng"}},   {"l", {"sheng"}},
         {"L", {"sheng"}},          {"km/h", {"gongli mei xiaoshi"}}, {"mph", {"yingli mei xiaoshi"}},
         {"m/s", {"mi mei miao"}},  {"s", {"miao"}},        {"sec", {"miao"}},
-        {"min", {"fenzhong"}},     {"h", {"xiaoshi"}},     {"hr", {"xiaoshi"}},
+        {"min", {"fenzhong"}},     {"ms", {"haomiao"}},     {"h", {"xiaoshi"}},     {"hr", {"xiaoshi"}},
         {"°C", {"sheshidu"}},      {"°F", {"huashidu"}},   {"℃", {"sheshidu"}},
         {"℉", {"huashidu"}},       {"°", {"du"}},          {"KB", {"qianzi jie"}},
         {"MB", {"zhaozi jie"}},    {"GB", {"jizi jie"}},   {"TB", {"taizi jie"}},
