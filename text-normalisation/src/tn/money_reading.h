@@ -88,6 +88,25 @@ size_t separator_of(std::string_view amount);
 // number before it does not read.
 std::optional<std::string> scaled(std::string_view rest, std::string_view plural, const ScaleWords& words);
 
+// An amount beside a mark of the table (`mark_first`: the mark before it): a hundredths' mark
+// by `hundredths`, an amount after its mark perhaps with a scale word ("USD 5 million"), else
+// the amount alone by `amount`; none for a mark of no row or a text of no amount.
+template <class Currency, class Amount, class Hundredths>
+std::optional<std::string> read_marked(std::span<const MarkedCurrency<Currency>> rows, std::string_view mark,
+                                       std::string_view amount, bool mark_first, const ScaleWords& scales, Amount&& parse_amount,
+                                       Hundredths&& hundredths) {
+    const MarkedCurrency<Currency>* row = marked_currency<Currency>(rows, mark, mark_first);
+    if (!row) return std::nullopt;
+    const std::string_view text = text::trim_view(amount);
+    if (!mark_first || row->hundredth) {
+        if (!is_amount_text(text)) return std::nullopt;
+        return row->hundredth ? hundredths(text, *row->currency) : parse_amount(text, *row->currency);
+    }
+    if (auto answer = scaled(text, row->currency->plural, scales)) return answer;
+    if (!is_amount_text(text)) return std::nullopt;
+    return parse_amount(text, *row->currency);
+}
+
 // The trimmed span read as an amount of money; `amount` reads the amount of one currency, as
 // parse_amount(amount, currency).
 template <class Currency, class Amount>

@@ -136,16 +136,8 @@ std::optional<std::string> marked_name(std::string_view mark, bool one) {
 }
 
 std::optional<std::string> read_marked(std::string_view mark, std::string_view amount, bool mark_first) {
-    const Marked* row = money_reading::marked_currency<Currency>(MARKED, mark, mark_first);
-    if (!row) return std::nullopt;
-    const std::string_view text = text::trim_view(amount);
-    if (!mark_first || row->hundredth) {
-        if (!money_reading::is_amount_text(text)) return std::nullopt;
-        return row->hundredth ? read_hundredths(text, *row->currency) : parse_amount(text, *row->currency);
-    }
-    if (auto answer = money_reading::scaled(text, row->currency->plural, SCALES)) return answer;
-    if (!money_reading::is_amount_text(text)) return std::nullopt;
-    return parse_amount(text, *row->currency);
+    const auto hundredths = [](std::string_view text, const Currency& currency) { return read_hundredths(text, currency); };
+    return money_reading::read_marked<Currency>(MARKED, mark, amount, mark_first, SCALES, parse_amount, hundredths);
 }
 
 std::optional<std::string> parse(std::string_view span) {
